@@ -1,0 +1,54 @@
+// Lazy binding of client functions: every wrapper of every unit calls the client through a cell that
+// resolves its function by name on first use and keeps it for the life of the process.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/nwclient.h"
+#include "platform/winapi.h"
+
+namespace kavel::bind {
+
+// Module handles of the four client libraries, indexed by nwclient::Library; 0 while not loaded.
+// Units name their own (kavel::hNWCalls is clientModules[CALWIN32]).
+extern winapi::HMODULE clientModules[4];
+
+inline winapi::HMODULE& moduleOf(nwclient::Library lib) { return clientModules[static_cast<std::size_t>(lib)]; }
+
+// One entry point of a client library. A cell that could not be resolved stays empty and is tried again on
+// the next call, so a library loaded later is still found.
+template <typename F>
+class Cell {
+public:
+    constexpr Cell(const char* name, nwclient::Library lib) : name_(name), lib_(lib) {}
+
+    // The bound function, or null when the library lacks it.
+    F* get() {
+        if (!fn_) fn_ = lookup();
+        return fn_;
+    }
+    // Looked up afresh, never kept: for the few calls the client may gain or lose between uses.
+    F* fresh() const { return lookup(); }
+    const char* name() const { return name_; }
+
+private:
+    F* lookup() const {
+        return reinterpret_cast<F*>(winapi::GetProcAddress(moduleOf(lib_), name_));
+    }
+
+    const char* name_;
+    nwclient::Library lib_;
+    F* fn_ = nullptr;
+};
+
+}  // namespace kavel::bind
+
+namespace kavel {
+// A unit's lasterror as the units show it: upper-case hexadecimal, at least four digits (-1 gives FFFFFFFF).
+std::string lastErrorText(std::int32_t code);
+}  // namespace kavel
+
+// Declares the cell of a client function of the nwclient tables: KAVEL_CELL(NWGetObjectID);
+#define KAVEL_CELL(fn) ::kavel::bind::Cell<::nwclient::fn##_t> fn{#fn, ::nwclient::fn##_lib}

@@ -1,0 +1,112 @@
+// The screen cursor and the modal message boxes, shown through an exchangeable backend.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// ---- screen cursor
+using TCursor = int;
+inline constexpr TCursor crDefault = 0;
+inline constexpr TCursor crHourGlass = -11;
+
+class TScreen {
+public:
+    TCursor Cursor() const { return cursor_; }
+    void setCursor(TCursor cursor) { cursor_ = cursor; }
+    int PixelsPerInch() const { return pixelsPerInch_; }
+    void setPixelsPerInch(int value) { pixelsPerInch_ = value; }
+
+private:
+    TCursor cursor_ = crDefault;
+    int pixelsPerInch_ = 96;
+};
+TScreen& Screen();
+
+// Sets the hourglass for the life of the object and puts back the cursor it found.
+class THourGlass {
+public:
+    THourGlass() : saved_(Screen().Cursor()) { Screen().setCursor(crHourGlass); }
+    ~THourGlass() { Screen().setCursor(saved_); }
+    THourGlass(const THourGlass&) = delete;
+    THourGlass& operator=(const THourGlass&) = delete;
+
+private:
+    TCursor saved_;
+};
+
+// ---- message dialogs
+enum class TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbHelp };
+using TMsgDlgButtons = std::vector<TMsgDlgBtn>;
+
+// Modal results.
+inline constexpr int mrNone = 0;
+inline constexpr int mrOk = 1;
+inline constexpr int mrCancel = 2;
+inline constexpr int mrAbort = 3;
+inline constexpr int mrRetry = 4;
+inline constexpr int mrIgnore = 5;
+inline constexpr int mrYes = 6;
+inline constexpr int mrNo = 7;
+
+// Application.MessageBox flags.
+inline constexpr int MB_OK = 0x0000;
+inline constexpr int MB_OKCANCEL = 0x0001;
+inline constexpr int MB_YESNOCANCEL = 0x0003;
+inline constexpr int MB_YESNO = 0x0004;
+inline constexpr int MB_ICONHAND = 0x0010;
+inline constexpr int MB_ICONQUESTION = 0x0020;
+inline constexpr int MB_ICONEXCLAMATION = 0x0030;
+inline constexpr int MB_ICONINFORMATION = 0x0040;
+inline constexpr int MB_DEFBUTTON2 = 0x0100;
+inline constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
+
+// What shows the boxes: a terminal, a GUI toolkit, or a script in tests.
+class TDialogBackend {
+public:
+    virtual ~TDialogBackend() = default;
+    // The framework's message dialog; returns the modal result of the button chosen.
+    virtual int messageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                           int helpContext) = 0;
+    // The application message box; returns the ID of the button chosen.
+    virtual int messageBox(const std::string& text, const std::string& caption, int flags) = 0;
+};
+
+// Installs a backend (the previous one is returned); the terminal backend is in place until then.
+std::unique_ptr<TDialogBackend> setDialogBackend(std::unique_ptr<TDialogBackend> backend);
+TDialogBackend& dialogBackend();
+
+int MessageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons, int helpContext);
+int MessageBox(const std::string& text, const std::string& caption, int flags);  // Application.MessageBox
+// The caption the framework gives a message dialog of a kind ("Confirm", "Information", "Error", …).
+std::string dialogCaption(TMsgDlgType type);
+
+// Shows the boxes on the terminal and reads the answer: a line per box, matched against the buttons' names.
+std::unique_ptr<TDialogBackend> makeTerminalDialogBackend();
+
+// A backend for tests: answers from a queue of results and records every box it was asked to show.
+class TScriptedDialogBackend : public TDialogBackend {
+public:
+    struct Shown {
+        std::string text;
+        std::string caption;  // the message dialog's caption for its kind, or the message box's caption
+        TMsgDlgType type = TMsgDlgType::mtCustom;
+        TMsgDlgButtons buttons;
+        int flags = 0;          // message box flags; 0 for message dialogs
+        bool isMessageBox = false;
+        TCursor cursor = crDefault;  // the screen cursor while the box was up
+    };
+    void answer(int result) { answers_.push_back(result); }
+    const std::vector<Shown>& shown() const { return shown_; }
+
+    int messageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
+                   int helpContext) override;
+    int messageBox(const std::string& text, const std::string& caption, int flags) override;
+
+private:
+    int next(int fallback);
+    std::vector<int> answers_;
+    std::size_t nextAnswer_ = 0;
+    std::vector<Shown> shown_;
+};

@@ -1,0 +1,62 @@
+// NetWare completion codes: the ones the emulated client answers with and the tool explains.
+// Codes 0x88xx come from the requester on the workstation, 0x89xx from the server.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace nwerr {
+
+inline constexpr std::uint32_t SUCCESSFUL = 0x0000;
+inline constexpr std::uint32_t INVALID_CONNECTION = 0x8801;
+inline constexpr std::uint32_t NO_CONNECTION_TO_SERVER = 0x880F;
+inline constexpr std::uint32_t NO_MORE_ENTRIES = 0x8812;  // end of a requester-side scan
+inline constexpr std::uint32_t BUFFER_TOO_SMALL = 0x8814;
+inline constexpr std::uint32_t INVALID_PARAMETER = 0x8836;
+inline constexpr std::uint32_t UNKNOWN_FILE_SERVER = 0x8847;
+inline constexpr std::uint32_t INVALID_INFO_TYPE = 0x886A;
+inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date or time out of range
+inline constexpr std::uint32_t INVALID_PATH = 0x899C;
+inline constexpr std::uint32_t NO_SUCH_MEMBER = 0x89EA;
+inline constexpr std::uint32_t PROPERTY_NOT_SET = 0x89EB;   // property is an item, not a set
+inline constexpr std::uint32_t NO_SUCH_SEGMENT = 0x89EC;
+inline constexpr std::uint32_t NOT_BINDERY_ADMIN = 0x89C6;  // no console operator rights
+inline constexpr std::uint32_t NO_OBJECT_READ_PRIVILEGE = 0x89F2;
+inline constexpr std::uint32_t NO_PROPERTY_READ_PRIVILEGE = 0x89F9;
+inline constexpr std::uint32_t NO_SUCH_PROPERTY = 0x89FB;
+inline constexpr std::uint32_t NO_SUCH_OBJECT = 0x89FC;
+inline constexpr std::uint32_t BAD_STATION_NUMBER = 0x89FD;
+inline constexpr std::uint32_t BINDERY_LOCKED = 0x89FE;
+inline constexpr std::uint32_t FAILURE = 0x89FF;  // also a wrong password
+
+// The meaning of a known code, empty for any other.
+constexpr std::string_view text(std::uint32_t code) {
+    switch (code) {
+        case SUCCESSFUL: return "successful";
+        case INVALID_CONNECTION: return "invalid connection";
+        case NO_CONNECTION_TO_SERVER: return "no connection to server";
+        case NO_MORE_ENTRIES: return "no more entries";
+        case BUFFER_TOO_SMALL: return "buffer too small";
+        case INVALID_PARAMETER: return "invalid parameter";
+        case UNKNOWN_FILE_SERVER: return "unknown file server";
+        case INVALID_INFO_TYPE: return "invalid information type";
+        case INVALID_DATE_TIME: return "invalid date or time";
+        case INVALID_PATH: return "invalid path";
+        case NO_SUCH_MEMBER: return "no such member";
+        case PROPERTY_NOT_SET: return "property is not a set";
+        case NO_SUCH_SEGMENT: return "no such segment";
+        case NOT_BINDERY_ADMIN: return "no console rights";
+        case NO_OBJECT_READ_PRIVILEGE: return "no object read privilege";
+        case NO_PROPERTY_READ_PRIVILEGE: return "no property read privilege";
+        case NO_SUCH_PROPERTY: return "no such property";
+        case NO_SUCH_OBJECT: return "no such object";
+        case BAD_STATION_NUMBER: return "bad station number";
+        case BINDERY_LOCKED: return "bindery locked";
+        case FAILURE: return "failure or wrong password";
+        case 0xFFFF: return "client library not loaded";
+        case 0xFFFFFFFF: return "no client entry point";
+        default: return {};
+    }
+}
+
+}  // namespace nwerr
