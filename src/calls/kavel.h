@@ -21,7 +21,7 @@ namespace kavel {
 // One connection's details (getConnectInfo).
 struct TNWConnectInfo {
     std::uint32_t connHandle = 0;
-    TDateTime loginTime = 0;
+    TDateTime loginTime = 0;   // 0 when the client's bytes make no date
     std::string treeName;      // "_" shown as " "
     std::string netAddress;    // network (4 bytes) and node (6 bytes) as 20 upper-case hex digits
     std::uint16_t reserved = 0;  // kept for the field order; nothing writes it
@@ -42,7 +42,7 @@ struct TNWPathInfo {
     std::string fullPath;      // VOLUME:DIR\...
 };
 
-// Usage counters of a connection (getConnUsageStats).
+// Usage counters of a connection (getConnUsageStats); a byte count beyond 32 bits reads 0xFFFFFFFF.
 struct TNWConnUsage {
     std::uint32_t bytesRead = 0;
     std::uint32_t bytesWritten = 0;

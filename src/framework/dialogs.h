@@ -1,6 +1,7 @@
 // The screen cursor and the modal message boxes, shown through an exchangeable backend.
 #pragma once
 
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,18 +50,22 @@ inline constexpr int mrRetry = 4;
 inline constexpr int mrIgnore = 5;
 inline constexpr int mrYes = 6;
 inline constexpr int mrNo = 7;
+inline constexpr int mrAll = 8;
 
 // Application.MessageBox flags.
 inline constexpr int MB_OK = 0x0000;
 inline constexpr int MB_OKCANCEL = 0x0001;
+inline constexpr int MB_ABORTRETRYIGNORE = 0x0002;
 inline constexpr int MB_YESNOCANCEL = 0x0003;
 inline constexpr int MB_YESNO = 0x0004;
+inline constexpr int MB_RETRYCANCEL = 0x0005;
 inline constexpr int MB_ICONHAND = 0x0010;
 inline constexpr int MB_ICONQUESTION = 0x0020;
 inline constexpr int MB_ICONEXCLAMATION = 0x0030;
 inline constexpr int MB_ICONINFORMATION = 0x0040;
 inline constexpr int MB_DEFBUTTON2 = 0x0100;
-inline constexpr int IDOK = 1, IDCANCEL = 2, IDYES = 6, IDNO = 7;
+inline constexpr int MB_DEFBUTTON3 = 0x0200;
+inline constexpr int IDOK = 1, IDCANCEL = 2, IDABORT = 3, IDRETRY = 4, IDIGNORE = 5, IDYES = 6, IDNO = 7;
 
 // What shows the boxes: a terminal, a GUI toolkit, or a script in tests.
 class TDialogBackend {
@@ -82,10 +87,20 @@ int MessageBox(const std::string& text, const std::string& caption, int flags); 
 // The caption the framework gives a message dialog of a kind ("Confirm", "Information", "Error", …).
 std::string dialogCaption(TMsgDlgType type);
 
-// Shows the boxes on the terminal and reads the answer: a line per box, matched against the buttons' names.
+// The button a box answers with when nobody chooses: OK, else Yes, else Retry, else the first button.
+TMsgDlgBtn defaultButton(const TMsgDlgButtons& buttons);
+// The modal result of a button.
+int modalResult(TMsgDlgBtn button);
+
+// Shows the boxes on the terminal and reads the answer: a line per box, matched against the buttons' names
+// (a unique start of a name will do). An empty line, the end of input or a standard input that is not a
+// terminal gives the default button. Boxes go to the standard error stream, so results stay on the output.
 std::unique_ptr<TDialogBackend> makeTerminalDialogBackend();
+// The same over given streams; reads answers only when interactive.
+std::unique_ptr<TDialogBackend> makeTerminalDialogBackend(std::istream& in, std::ostream& out, bool interactive);
 
 // A backend for tests: answers from a queue of results and records every box it was asked to show.
+// With the queue used up it answers the box's default button.
 class TScriptedDialogBackend : public TDialogBackend {
 public:
     struct Shown {

@@ -1,10 +1,13 @@
 // Run-time routines of the host framework: exceptions, conversions, dates and files.
 #pragma once
 
+#include <array>
+#include <concepts>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 // ---- exceptions
 class Exception : public std::runtime_error {
@@ -22,7 +25,12 @@ public:
 
 // ---- strings and numbers (case changes are ASCII only)
 std::string IntToStr(std::int64_t value);
-std::string IntToHex(std::uint64_t value, int digits);        // upper case, at least digits digits
+std::string IntToHex(std::uint64_t value, int digits);        // upper case, at least digits digits (at most 32)
+// A signed value shows its two's complement in its own width: IntToHex(std::int32_t{-1}, 4) is "FFFFFFFF".
+template <std::integral T>
+std::string IntToHex(T value, int digits) {
+    return IntToHex(static_cast<std::uint64_t>(static_cast<std::make_unsigned_t<T>>(value)), digits);
+}
 std::int32_t StrToInt(std::string_view text);                 // EConvertError on bad text; "$1F" is hex
 std::int32_t StrToIntDef(std::string_view text, std::int32_t fallback);
 std::string UpperCase(std::string_view text);
@@ -31,6 +39,8 @@ char UpCase(char c);
 std::string Trim(std::string_view text);                      // blanks and control codes at both ends
 
 // ---- dates: days since 30 December 1899, the time of day as the fraction
+// Before that day the whole part is still the day and the fraction's absolute value the time: -1.25 is
+// 29 December 1899 06:00. Times are decoded to the nearest millisecond, so 23:59:59.9995 is the next day.
 using TDateTime = double;
 
 // Format settings the date routines read; defaults are those of a US workstation.
@@ -43,6 +53,16 @@ struct TFormatSettings {
     char TimeSeparator = ':';
     std::string TimeAMString = "AM";
     std::string TimePMString = "PM";
+    // A two-digit year falls in the hundred years that begin this many years before the current one;
+    // 0 puts it in the current century.
+    int TwoDigitYearCenturyWindow = 50;
+    std::array<std::string, 12> ShortMonthNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                   "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    std::array<std::string, 12> LongMonthNames = {"January", "February", "March", "April", "May", "June", "July",
+                                                  "August", "September", "October", "November", "December"};
+    std::array<std::string, 7> ShortDayNames = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    std::array<std::string, 7> LongDayNames = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                               "Thursday", "Friday", "Saturday"};
 };
 TFormatSettings& FormatSettings();  // the process-wide settings
 
@@ -50,11 +70,13 @@ TDateTime EncodeDate(int year, int month, int day);           // EConvertError o
 TDateTime EncodeTime(int hour, int minute, int second, int msec);  // EConvertError on an invalid time
 bool TryEncodeDate(int year, int month, int day, TDateTime& result);
 bool TryEncodeTime(int hour, int minute, int second, int msec, TDateTime& result);
+// Year, month and day are all 0 for a value outside 1 January 1 … 31 December 9999.
 void DecodeDate(TDateTime value, std::uint16_t& year, std::uint16_t& month, std::uint16_t& day);
 void DecodeTime(TDateTime value, std::uint16_t& hour, std::uint16_t& minute, std::uint16_t& second,
                 std::uint16_t& msec);
 int DayOfWeek(TDateTime value);                               // 1 = Sunday … 7 = Saturday
 bool IsLeapYear(int year);
+int DaysInAMonth(int year, int month);                        // 28 … 31; 0 for a month that is not 1 … 12
 TDateTime Now();
 TDateTime Date();
 TDateTime Time();

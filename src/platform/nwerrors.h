@@ -8,7 +8,9 @@
 namespace nwerr {
 
 inline constexpr std::uint32_t SUCCESSFUL = 0x0000;
+inline constexpr std::uint32_t ALREADY_ATTACHED = 0x8800;
 inline constexpr std::uint32_t INVALID_CONNECTION = 0x8801;
+inline constexpr std::uint32_t NO_FREE_CONNECTION_SLOTS = 0x8806;  // the workstation's or server's table is full
 inline constexpr std::uint32_t NO_CONNECTION_TO_SERVER = 0x880F;
 inline constexpr std::uint32_t NO_MORE_ENTRIES = 0x8812;  // end of a requester-side scan
 inline constexpr std::uint32_t BUFFER_TOO_SMALL = 0x8814;
@@ -16,6 +18,9 @@ inline constexpr std::uint32_t INVALID_PARAMETER = 0x8836;
 inline constexpr std::uint32_t UNKNOWN_FILE_SERVER = 0x8847;
 inline constexpr std::uint32_t INVALID_INFO_TYPE = 0x886A;
 inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date or time out of range
+inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot reach its network
+inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
+inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
 inline constexpr std::uint32_t INVALID_PATH = 0x899C;
 inline constexpr std::uint32_t NO_SUCH_MEMBER = 0x89EA;
 inline constexpr std::uint32_t PROPERTY_NOT_SET = 0x89EB;   // property is an item, not a set
@@ -33,7 +38,9 @@ inline constexpr std::uint32_t FAILURE = 0x89FF;  // also a wrong password
 constexpr std::string_view text(std::uint32_t code) {
     switch (code) {
         case SUCCESSFUL: return "successful";
+        case ALREADY_ATTACHED: return "already attached";
         case INVALID_CONNECTION: return "invalid connection";
+        case NO_FREE_CONNECTION_SLOTS: return "no free connection slots";
         case NO_CONNECTION_TO_SERVER: return "no connection to server";
         case NO_MORE_ENTRIES: return "no more entries";
         case BUFFER_TOO_SMALL: return "buffer too small";
@@ -41,6 +48,9 @@ constexpr std::string_view text(std::uint32_t code) {
         case UNKNOWN_FILE_SERVER: return "unknown file server";
         case INVALID_INFO_TYPE: return "invalid information type";
         case INVALID_DATE_TIME: return "invalid date or time";
+        case REQUESTER_FAILURE: return "network not available";
+        case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
+        case NO_SUCH_VOLUME: return "no such volume";
         case INVALID_PATH: return "invalid path";
         case NO_SUCH_MEMBER: return "no such member";
         case PROPERTY_NOT_SET: return "property is not a set";

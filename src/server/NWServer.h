@@ -73,7 +73,7 @@ std::uint32_t getServerSerial(const std::string& serverName);
 std::uint32_t getServerHandle(const std::string& serverName);  // 0 when no connection can be had
 std::uint32_t getServerHandleFromPath(const std::string& path);
 std::uint32_t openConnByName(const std::string& serverName, bool treeName, bool stateOne);
-bool setServerDateTime(std::uint32_t conn, TDateTime value);
+bool setServerDateTime(std::uint32_t conn, TDateTime value);  // years 1900 to 2155, what the server can hold
 bool serverLoginOK(std::uint32_t conn);
 bool getUserStats(std::uint32_t conn, std::uint16_t connNumber, TNWUserStats& stats);
 bool getUserConnList(std::uint32_t conn, const std::string& objectName, std::uint16_t& count,
@@ -81,6 +81,6 @@ bool getUserConnList(std::uint32_t conn, const std::string& objectName, std::uin
 
 // ---- conversions
 TDateTime nwDateTimeToTDateTime(std::uint32_t packed);  // 1 January 1980 when it cannot be unpacked
-std::string ticksToTimeString(std::int32_t ticks);      // days:hh:mm:ss
+std::string ticksToTimeString(std::int32_t ticks);      // days:hh:mm:ss; the count is taken as unsigned
 
 }  // namespace NWServer

@@ -1,0 +1,24 @@
+// The commands of the tool; each registers its options and the callback that runs it.
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+void set_whoami_command(CLI::App& app);
+void set_servers_command(CLI::App& app);
+void set_slist_command(CLI::App& app);
+void set_userlist_command(CLI::App& app);
+void set_nlist_command(CLI::App& app);
+void set_members_command(CLI::App& app);
+void set_groups_command(CLI::App& app);
+void set_equiv_command(CLI::App& app);
+void set_ismember_command(CLI::App& app);
+void set_fullname_command(CLI::App& app);
+void set_id_command(CLI::App& app);
+void set_passcheck_command(CLI::App& app);
+void set_send_command(CLI::App& app);
+void set_messages_command(CLI::App& app);
+void set_broadcasts_command(CLI::App& app);
+void set_conn_command(CLI::App& app);
+void set_server_command(CLI::App& app);
+void set_preferred_command(CLI::App& app);
+void set_version_command(CLI::App& app);

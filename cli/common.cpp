@@ -1,0 +1,191 @@
+#include "common.h"
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+
+#include "calls/binding.h"
+#include "core/nwtypes.h"
+#include "platform/nwclient.h"
+#include "platform/nwerrors.h"
+
+namespace cli {
+namespace {
+
+struct NamedCode {
+    std::string_view name;
+    std::uint16_t code;
+};
+
+// The list kinds that are bindery scans, named as TNWObjListType names them.
+const std::array<NamedCode, 11> kListKinds = {{
+    {"user", nwtypes::listTypeCode(nwlUser)},
+    {"group", nwtypes::listTypeCode(nwlGroup)},
+    {"printq", nwtypes::listTypeCode(nwlPrintQ)},
+    {"fileserver", nwtypes::listTypeCode(nwlFileServer)},
+    {"printserver", nwtypes::listTypeCode(nwlPrintServer)},
+    {"archiveserver", nwtypes::listTypeCode(nwlArchiveServer)},
+    {"jobqueue", nwtypes::listTypeCode(nwlJobQueue)},
+    {"administration", nwtypes::listTypeCode(nwlAdministration)},
+    {"nassnaserver", nwtypes::listTypeCode(nwlNASSNAServer)},
+    {"remotebridge", nwtypes::listTypeCode(nwlRemoteBridge)},
+    {"tcpipgateway", nwtypes::listTypeCode(nwlTCPIPGateway)},
+}};
+
+// The kinds of bindery object, named as TNWObjType names them; the index is the ordinal.
+const std::array<std::string_view, 15> kObjectKinds = {
+    "",          "user",           "group",        "printq",       "fileserver",
+    "jobserver", "gateway",        "printserver",  "archivequeue", "archiveserver",
+    "jobqueue",  "administration", "nassnaserver", "remotebridge", "tcpipgateway",
+};
+
+template <typename Names>
+std::string joined(const Names& names) {
+    std::string out;
+    for (std::string_view name : names) {
+        if (name.empty()) continue;
+        if (!out.empty()) out += ", ";
+        out += name;
+    }
+    return out;
+}
+
+}  // namespace
+
+Globals& globals() {
+    static Globals g;
+    return g;
+}
+
+void addGlobalOptions(CLI::App& app) {
+    app.add_flag("--json", globals().json, "Print one JSON document instead of columns");
+    app.add_option("--network", globals().network, "Network directory to use (default: $KAVEL_NETWORK)")
+        ->check(CLI::ExistingDirectory)
+        ->check(CLI::Validator(
+            [](std::string& dir) -> std::string {
+                // A network is a directory with its description file; anything else would only fail later.
+                if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / "network.json"))
+                    return "not a network directory (no network.json): " + dir;
+                return {};
+            },
+            "", "network directory"));
+}
+
+CLI::App* addCommand(CLI::App& parent, const std::string& name, const std::string& description) {
+    CLI::App* command = parent.add_subcommand(name, description);
+    addGlobalOptions(*command);
+    return command;
+}
+
+std::string describeFailure(std::string_view operation, std::int32_t code) {
+    std::string out = std::string(operation) + ": " + kavel::lastErrorText(code);
+    const std::string_view meaning = nwerr::text(static_cast<std::uint32_t>(code));
+    if (!meaning.empty()) out += " " + std::string(meaning);
+    return out;
+}
+
+void fail(std::string_view operation, std::int32_t code) { throw Failure(describeFailure(operation, code)); }
+
+void failWithText(std::string_view operation, std::string_view what) {
+    throw Failure(std::string(operation) + ": " + std::string(what));
+}
+
+namespace {
+// Runs before the client loads: the emulated client reads KAVEL_NETWORK when it opens the network.
+bool pointAtNetwork() {
+    if (!globals().network.empty()) setenv("KAVEL_NETWORK", globals().network.c_str(), 1);
+    return true;
+}
+}  // namespace
+
+Session::Session(bool requireNetwork) : pointed_(pointAtNetwork()) {
+    // The loading in TKavel's constructor leaves its own code (FFFF: a client library is missing).
+    const std::int32_t loadCode = kavel::lasterror;
+    available_ = kavel::nwInit();
+    if (requireNetwork && !available_) {
+        const std::int32_t code = loadCode != 0 ? loadCode : kavel::lasterror;
+        if (code != 0) fail("nwInit: network not available", code);
+        failWithText("nwInit", "network not available");
+    }
+}
+
+void Session::resetErrors() {
+    kavel_.resetLastError();
+    server_.resetLastError();
+}
+
+void Session::checkKavel(std::string_view operation) const {
+    if (kavel::lasterror != 0) fail(operation, kavel::lasterror);
+}
+
+void Session::checkServer(std::string_view operation) const {
+    if (NWServer::lasterror != 0) fail(operation, NWServer::lasterror);
+}
+
+std::uint32_t Session::requireObject(const std::string& name, std::uint16_t type) {
+    resetErrors();
+    const std::uint32_t id = kavel::getObjNumber(0, name, type);
+    if (id == 0) {
+        checkKavel("getObjNumber");
+        failWithText("getObjNumber", "no " + typeName(type) + " named " + name);
+    }
+    return id;
+}
+
+std::string binderyName(std::string_view text, std::string_view what) {
+    const std::string name = UpperCase(Trim(text));
+    if (name.empty()) throw UsageError(std::string(what) + " must not be empty");
+    if (name.size() >= nwrec::OBJECT_NAME_SIZE)
+        throw UsageError(std::string(what) + " is longer than " + std::to_string(nwrec::OBJECT_NAME_SIZE - 1) +
+                         " characters: " + name);
+    return name;
+}
+
+std::optional<std::uint16_t> listKindCode(std::string_view name) {
+    const std::string wanted = LowerCase(name);
+    for (const auto& kind : kListKinds)
+        if (kind.name == wanted) return kind.code;
+    return std::nullopt;
+}
+
+std::optional<std::uint16_t> objectTypeCode(std::string_view name) {
+    const std::string wanted = LowerCase(name);
+    for (std::size_t i = nwObjTypeUser; i <= nwObjTypeTCPIPGateway; ++i)
+        if (kObjectKinds[i] == wanted) return nwtypes::objTypeCode(static_cast<TNWObjType>(i));
+    // Any other bindery type can be given by its code, as 0x2400.
+    if (wanted.size() > 2 && wanted.size() <= 6 && wanted.starts_with("0x")) {
+        const std::int32_t code = StrToIntDef("$" + wanted.substr(2), -1);
+        if (code > 0 && code <= 0xFFFF) return static_cast<std::uint16_t>(code);
+    }
+    return std::nullopt;
+}
+
+std::string listKindNames() {
+    std::array<std::string_view, kListKinds.size()> names;
+    for (std::size_t i = 0; i < kListKinds.size(); ++i) names[i] = kListKinds[i].name;
+    return joined(names);
+}
+
+std::string objectTypeNames() { return joined(kObjectKinds); }
+
+std::string typeName(std::uint16_t code) {
+    if (code == 0) return "none";
+    if (const auto kind = nwtypes::objTypeFromCode(code)) return std::string(kObjectKinds[*kind]);
+    return "0x" + IntToHex(code, 4);
+}
+
+std::string objectIdText(std::uint32_t clientOrderId) { return IntToHex(kavel::longSwap(clientOrderId), 8); }
+
+CLI::Validator connectionNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::int32_t value = StrToIntDef(text, -1);
+            const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+            if (!digits || value < 1 || value > 0xFFFF)
+                return "not a connection number: '" + text + "' (a number from 1 to 65535)";
+            return {};
+        },
+        "1..65535", "connection number");
+}
+
+}  // namespace cli

@@ -1,0 +1,4 @@
+// LOCWIN32.DLL of the emulated client.
+#include "clients/export.h"
+
+KAVEL_LOCWIN32_FUNCTIONS(KAVEL_EMU_EXPORT)

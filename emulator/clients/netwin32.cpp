@@ -1,0 +1,4 @@
+// NETWIN32.DLL of the emulated client.
+#include "clients/export.h"
+
+KAVEL_NETWIN32_FUNCTIONS(KAVEL_EMU_EXPORT)

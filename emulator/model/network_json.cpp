@@ -1,0 +1,1104 @@
+// network.json: reading with checks that name the faulty spot, and writing in a compact, hand-readable form.
+// Texts are 8-bit on the wire; in the file each byte is the Unicode character of the same number, so any
+// byte survives a save and a hand-written "é" is the byte 0xE9.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <initializer_list>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <tuple>
+
+#include "model/network.h"
+#include "model/records.h"
+
+namespace emu {
+namespace {
+
+using json = nlohmann::ordered_json;
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw LoadError(where.empty() ? what : where + ": " + what);
+}
+
+// ---- texts
+
+std::string fromFileText(const std::string& utf8, const std::string& where) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() &&
+                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
+            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
+            ++i;
+        } else {
+            fail(where, "text has a character beyond U+00FF");
+        }
+    }
+    return out;
+}
+
+std::string toFileText(std::string_view bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x80) {
+            out += ch;
+        } else {
+            out += static_cast<char>(0xC0 | (c >> 6));
+            out += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::string hex(std::uint64_t value, int digits) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%0*llX", digits, static_cast<unsigned long long>(value));
+    return buf;
+}
+
+// ---- reading
+
+std::string text(const json& j, const std::string& where) {
+    if (!j.is_string()) fail(where, "expected a text");
+    return fromFileText(j.get<std::string>(), where);
+}
+
+// A number given as a JSON number, "0x..." or decimal text.
+std::uint64_t number(const json& j, const std::string& where, std::uint64_t max) {
+    std::uint64_t v = 0;
+    if (j.is_number_unsigned()) {
+        v = j.get<std::uint64_t>();
+    } else if (j.is_number_integer()) {
+        if (j.get<std::int64_t>() < 0) fail(where, "negative number");
+        v = static_cast<std::uint64_t>(j.get<std::int64_t>());
+    } else if (j.is_string()) {
+        const std::string s = j.get<std::string>();
+        const bool isHex = s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+        const std::string digits = isHex ? s.substr(2) : s;
+        if (digits.empty() || digits.size() > 16 ||
+            digits.find_first_not_of(isHex ? "0123456789abcdefABCDEF" : "0123456789") != std::string::npos)
+            fail(where, "not a number: " + s);
+        v = std::stoull(digits, nullptr, isHex ? 16 : 10);
+    } else {
+        fail(where, "expected a number");
+    }
+    if (v > max) fail(where, "number out of range");
+    return v;
+}
+
+std::int64_t signedNumber(const json& j, const std::string& where) {
+    if (!j.is_number_integer()) fail(where, "expected a whole number");
+    return j.get<std::int64_t>();
+}
+
+bool boolean(const json& j, const std::string& where) {
+    if (!j.is_boolean()) fail(where, "expected true or false");
+    return j.get<bool>();
+}
+
+DateTime dateTime(const json& j, const std::string& where) {
+    const std::string s = text(j, where);
+    if (auto t = DateTime::parse(s)) return *t;
+    if (s.size() == 10)
+        if (auto t = DateTime::parse(s + " 00:00:00")) return *t;
+    fail(where, "not a date and time (YYYY-MM-DD HH:MM:SS): " + s);
+}
+
+const json& member(const json& obj, const char* key, const std::string& where) {
+    const auto it = obj.find(key);
+    if (it == obj.end()) fail(where, std::string("missing \"") + key + "\"");
+    return *it;
+}
+
+const json* optional(const json& obj, const char* key) {
+    const auto it = obj.find(key);
+    return it == obj.end() || it->is_null() ? nullptr : &*it;
+}
+
+void requireObject(const json& j, const std::string& where) {
+    if (!j.is_object()) fail(where, "expected an object");
+}
+
+void requireArray(const json& j, const std::string& where) {
+    if (!j.is_array()) fail(where, "expected a list");
+}
+
+// Rejects keys the reader does not know, so that a misspelt key is not silently ignored.
+void onlyKeys(const json& obj, std::initializer_list<const char*> keys, const std::string& where) {
+    for (const auto& item : obj.items())
+        if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return item.key() == k; }))
+            fail(where, "unknown key \"" + item.key() + "\"");
+}
+
+template <typename T>
+T num(const json& obj, const char* key, const std::string& where, T fallback) {
+    const json* j = optional(obj, key);
+    return j ? static_cast<T>(number(*j, where + "." + key, std::numeric_limits<T>::max())) : fallback;
+}
+
+std::string name(const json& j, const std::string& where) {
+    std::string s = text(j, where);
+    if (s.empty() || s.size() > nwrec::OBJECT_NAME_SIZE - 1) fail(where, "a name has 1 to 47 characters");
+    if (s != upper(s)) fail(where, "names are upper case: " + s);
+    if (s.find_first_of("*?") != std::string::npos) fail(where, "a name cannot hold * or ?");
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) < 0x20) fail(where, "a name cannot hold control characters");
+    return s;
+}
+
+std::array<std::uint8_t, 6> node(const json& j, const std::string& where) {
+    const std::string s = text(j, where);
+    if (s.size() != 12 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        fail(where, "a node address is 12 hexadecimal digits");
+    std::array<std::uint8_t, 6> out{};
+    for (std::size_t i = 0; i < 6; ++i) out[i] = static_cast<std::uint8_t>(std::stoul(s.substr(2 * i, 2), nullptr, 16));
+    return out;
+}
+
+std::uint32_t network(const json& j, const std::string& where) {
+    const std::string s = text(j, where);
+    if (s.size() != 8 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        fail(where, "a network number is 8 hexadecimal digits");
+    return static_cast<std::uint32_t>(std::stoul(s, nullptr, 16));
+}
+
+struct TypeName {
+    std::uint16_t type;
+    const char* name;
+};
+constexpr TypeName TYPE_NAMES[] = {
+    {objtype::USER, "user"},
+    {objtype::GROUP, "group"},
+    {objtype::PRINT_QUEUE, "print_queue"},
+    {objtype::FILE_SERVER, "file_server"},
+    {objtype::JOB_SERVER, "job_server"},
+    {objtype::GATEWAY, "gateway"},
+    {objtype::PRINT_SERVER, "print_server"},
+    {objtype::ARCHIVE_QUEUE, "archive_queue"},
+    {objtype::ARCHIVE_SERVER, "archive_server"},
+    {objtype::JOB_QUEUE, "job_queue"},
+    {objtype::ADMINISTRATION, "administration"},
+    {objtype::NAS_SNA_GATEWAY, "nas_sna_gateway"},
+    {objtype::REMOTE_BRIDGE_SERVER, "remote_bridge_server"},
+    {objtype::TCPIP_GATEWAY, "tcpip_gateway"},
+};
+
+std::uint16_t objectType(const json& j, const std::string& where) {
+    if (j.is_string())
+        for (const TypeName& t : TYPE_NAMES)
+            if (j.get<std::string>() == t.name) return t.type;
+    if (j.is_string() && j.get<std::string>().rfind("0x", 0) != 0) fail(where, "unknown type " + j.get<std::string>());
+    const auto v = static_cast<std::uint16_t>(number(j, where, 0xFFFE));
+    if (v == 0) fail(where, "type 0 is no type");
+    return v;
+}
+
+json typeToJson(std::uint16_t type) {
+    for (const TypeName& t : TYPE_NAMES)
+        if (t.type == type) return t.name;
+    return "0x" + hex(type, 4);
+}
+
+constexpr const char* BROADCAST_NAMES[] = {"on", "server-only", "off", "stored"};
+
+constexpr const char* RIGHTS_LETTERS = "SRWOCEMFA";
+constexpr std::uint16_t RIGHTS_BITS[] = {0x100, 0x01, 0x02, 0x04, 0x08, 0x10, 0x80, 0x40, 0x20};
+
+std::uint16_t rights(const json& j, const std::string& where) {
+    std::uint16_t v = 0;
+    for (const char c : text(j, where)) {
+        const char* p = std::strchr(RIGHTS_LETTERS, c);
+        if (c == 0 || !p) fail(where, std::string("unknown right '") + c + "' (rights are letters of SRWOCEMFA)");
+        v |= RIGHTS_BITS[p - RIGHTS_LETTERS];
+    }
+    return v;
+}
+
+std::string rightsText(std::uint16_t v) {
+    std::string out;
+    for (std::size_t i = 0; i < 9; ++i)
+        if (v & RIGHTS_BITS[i]) out += RIGHTS_LETTERS[i];
+    return out;
+}
+
+std::uint8_t defaultSecurity(const std::string& property) {
+    if (property == "IDENTIFICATION") return 0x20;
+    if (property == "SECURITY_EQUALS" || property == "LOGIN_CONTROL" || property == "MISC_LOGIN_INFO") return 0x32;
+    if (property == "PS_OPERATORS" || property == "PS_USERS") return 0x30;
+    if (property == "OPERATORS" || property == "MANAGERS") return 0x33;
+    return 0x31;
+}
+
+// Object references: a unique name, or an ID as "0x%08X" (needed for names used by several types).
+class Refs {
+public:
+    explicit Refs(const Bindery& b) : bindery_(b) {}
+
+    ObjectId resolve(const json& j, const std::string& where) const {
+        if (j.is_number_integer() && j.get<std::int64_t>() == 0) return 0;
+        const std::string s = text(j, where);
+        if (s.rfind("0x", 0) == 0) return static_cast<ObjectId>(number(j, where, 0xFFFFFFFF));
+        const BinderyObject* first = bindery_.find(s, objtype::WILD);
+        if (!first) fail(where, "no object named " + s);
+        if (bindery_.next(first->id, s, objtype::WILD)) fail(where, s + " names several objects: use its ID");
+        return first->id;
+    }
+
+private:
+    const Bindery& bindery_;
+};
+
+json refToJson(const Bindery& b, ObjectId id) {
+    if (id == 0) return 0;
+    if (const BinderyObject* o = b.find(id))
+        if (b.find(o->name, objtype::WILD) == o && !b.next(o->id, o->name, objtype::WILD)) return toFileText(o->name);
+    return "0x" + hex(id, 8);
+}
+
+// ---- loading, part by part
+
+void readStats(Counters& counters, std::span<const records::Field> layout, const json& j, const std::string& where) {
+    requireObject(j, where);
+    for (const auto& item : j.items()) {
+        const records::Field* f = records::find(layout, item.key());
+        if (!f) fail(where, "unknown counter \"" + item.key() + "\"");
+        const std::uint64_t max = f->size == 1 ? 0xFF : f->size == 2 ? 0xFFFF : 0xFFFFFFFF;
+        counters[item.key()] = static_cast<std::uint32_t>(number(item.value(), where + "." + item.key(), max));
+    }
+}
+
+// An item property is read whole; a set's members are returned in members, to be resolved once every object
+// of the bindery is known.
+Property readProperty(const std::string& propName, const json& j, const std::string& where, const json*& members) {
+    Property p;
+    p.name = propName;
+    members = nullptr;
+    const json* value = &j;
+    if (j.is_object()) {
+        onlyKeys(j, {"value", "hex", "members", "dynamic", "security"}, where);
+        if (const json* d = optional(j, "dynamic"); d && boolean(*d, where + ".dynamic")) p.flags |= Property::DYNAMIC;
+        const int given =
+            (optional(j, "value") ? 1 : 0) + (optional(j, "hex") ? 1 : 0) + (optional(j, "members") ? 1 : 0);
+        if (given != 1) fail(where, "a property has one of value, hex or members");
+        if (const json* s = optional(j, "security"))
+            p.security = static_cast<std::uint8_t>(number(*s, where + ".security", 0xFF));
+        else
+            p.security = defaultSecurity(propName);
+        if (const json* h = optional(j, "hex")) {
+            const std::string s = text(*h, where + ".hex");
+            if (s.size() % 2 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+                fail(where, "hex holds pairs of hexadecimal digits");
+            for (std::size_t i = 0; i < s.size(); i += 2)
+                p.bytes.push_back(static_cast<std::uint8_t>(std::stoul(s.substr(i, 2), nullptr, 16)));
+            return p;
+        }
+        value = optional(j, "value") ? optional(j, "value") : optional(j, "members");
+    } else {
+        p.security = defaultSecurity(propName);
+    }
+    if (value->is_string()) {
+        p.setText(text(*value, where));
+    } else if (value->is_array()) {
+        p.flags |= Property::SET;
+        members = value;
+    } else {
+        fail(where, "a property value is a text, a list of members or an object");
+    }
+    return p;
+}
+
+void readBindery(Server& s, const json& list, const std::string& where) {
+    requireArray(list, where);
+    // Set members may name objects defined further down: they are resolved once every object exists.
+    std::vector<std::tuple<ObjectId, std::string, json, std::string>> sets;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& o = list[i];
+        const std::string at = where + "[" + std::to_string(i) + "]";
+        requireObject(o, at);
+        onlyKeys(o, {"id", "name", "type", "dynamic", "security", "password", "properties"}, at);
+        BinderyObject obj;
+        obj.name = name(member(o, "name", at), at + ".name");
+        const std::string here = where + "[" + obj.name + "]";
+        obj.id = static_cast<ObjectId>(number(member(o, "id", here), here + ".id", 0xFFFFFFFF));
+        obj.type = objectType(member(o, "type", here), here + ".type");
+        if (const json* d = optional(o, "dynamic"); d && boolean(*d, here + ".dynamic")) obj.flags = 1;
+        obj.security = static_cast<std::uint8_t>(num<std::uint8_t>(o, "security", here, 0x31));
+        if (const json* pw = optional(o, "password")) obj.password = text(*pw, here + ".password");
+        if (const json* props = optional(o, "properties")) {
+            requireObject(*props, here + ".properties");
+            for (const auto& item : props->items()) {
+                const std::string pwhere = here + ".properties." + item.key();
+                const std::string pname = fromFileText(item.key(), pwhere);
+                if (pname.empty() || pname.size() > 15 || pname != upper(pname))
+                    fail(pwhere, "a property name has 1 to 15 upper-case characters");
+                const json* members = nullptr;
+                Property p = readProperty(pname, item.value(), pwhere, members);
+                if (members) sets.emplace_back(obj.id, pname, *members, pwhere);
+                obj.properties.emplace(pname, std::move(p));
+            }
+        }
+        try {
+            s.bindery.add(std::move(obj));
+        } catch (const std::invalid_argument& e) {
+            fail(here, e.what());
+        }
+    }
+    const Refs refs(s.bindery);
+    for (auto& [id, pname, members, pwhere] : sets) {
+        Property* p = s.bindery.find(id)->property(pname);
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            const ObjectId m = refs.resolve(members[i], pwhere + "[" + std::to_string(i) + "]");
+            if (m != 0 && p->contains(m)) fail(pwhere, "a member is listed twice");
+            p->slots.push_back(m);
+        }
+    }
+}
+
+void readVolumes(Server& s, const json& list, const std::string& where) {
+    requireArray(list, where);
+    const Refs refs(s.bindery);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& v = list[i];
+        std::string at = where + "[" + std::to_string(i) + "]";
+        requireObject(v, at);
+        onlyKeys(v,
+                 {"number", "name", "blockSize", "totalBlocks", "freeBlocks", "dirEntries", "freeDirEntries",
+                  "removable", "mounted", "trustees"},
+                 at);
+        Volume vol;
+        vol.name = name(member(v, "name", at), at + ".name");
+        at = where + "[" + vol.name + "]";
+        if (vol.name.size() < 2 || vol.name.size() > 15) fail(at, "a volume name has 2 to 15 characters");
+        vol.number = static_cast<std::uint16_t>(number(member(v, "number", at), at + ".number", 0xFF));
+        vol.blockSize = num<std::uint32_t>(v, "blockSize", at, 4096);
+        vol.totalBlocks = num<std::uint32_t>(v, "totalBlocks", at, 0);
+        vol.freeBlocks = num<std::uint32_t>(v, "freeBlocks", at, 0);
+        vol.dirEntries = num<std::uint32_t>(v, "dirEntries", at, 0);
+        vol.freeDirEntries = num<std::uint32_t>(v, "freeDirEntries", at, 0);
+        if (const json* r = optional(v, "removable")) vol.removable = boolean(*r, at + ".removable");
+        if (const json* m = optional(v, "mounted")) vol.mounted = boolean(*m, at + ".mounted");
+        if (vol.freeBlocks > vol.totalBlocks || vol.freeDirEntries > vol.dirEntries)
+            fail(at, "more free than in total");
+        if (s.volume(vol.name) || s.volume(vol.number)) fail(at, "volume name or number used twice");
+        if (const json* ts = optional(v, "trustees")) {
+            requireArray(*ts, at + ".trustees");
+            for (std::size_t k = 0; k < ts->size(); ++k) {
+                const json& t = (*ts)[k];
+                const std::string tat = at + ".trustees[" + std::to_string(k) + "]";
+                requireObject(t, tat);
+                onlyKeys(t, {"path", "object", "rights"}, tat);
+                Trustee tr;
+                tr.path = upper(text(member(t, "path", tat), tat + ".path"));
+                tr.object = refs.resolve(member(t, "object", tat), tat + ".object");
+                tr.rights = rights(member(t, "rights", tat), tat + ".rights");
+                vol.trustees.push_back(tr);
+            }
+        }
+        s.volumes.push_back(std::move(vol));
+    }
+    std::sort(s.volumes.begin(), s.volumes.end(), [](const Volume& a, const Volume& b) { return a.number < b.number; });
+}
+
+void readQueues(Server& s, const json& list, const std::string& where) {
+    requireArray(list, where);
+    const Refs refs(s.bindery);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& q = list[i];
+        std::string at = where + "[" + std::to_string(i) + "]";
+        requireObject(q, at);
+        onlyKeys(q, {"queue", "nextJobNumber", "jobs"}, at);
+        Queue queue;
+        queue.queue = refs.resolve(member(q, "queue", at), at + ".queue");
+        const BinderyObject* qo = s.bindery.find(queue.queue);
+        if (!qo || qo->type != objtype::PRINT_QUEUE) fail(at, "a queue is a print queue of the bindery");
+        at = where + "[" + qo->name + "]";
+        if (s.queues.count(queue.queue)) fail(at, "queue listed twice");
+        queue.nextJobNumber = num<std::uint32_t>(q, "nextJobNumber", at, 1);
+        if (const json* jobs = optional(q, "jobs")) {
+            requireArray(*jobs, at + ".jobs");
+            for (std::size_t k = 0; k < jobs->size(); ++k) {
+                const json& j = (*jobs)[k];
+                const std::string jat = at + ".jobs[" + std::to_string(k) + "]";
+                requireObject(j, jat);
+                onlyKeys(j,
+                         {"number", "client", "station", "targetServer", "executeAt", "entered", "jobType", "control",
+                          "fileName", "description", "servicingServer", "formName", "copies", "data"},
+                         jat);
+                QueueJob job;
+                job.number = static_cast<std::uint32_t>(number(member(j, "number", jat), jat + ".number", 0xFFFFFFFF));
+                for (const QueueJob& other : queue.jobs)
+                    if (other.number == job.number) fail(jat, "job number used twice");
+                job.client = refs.resolve(member(j, "client", jat), jat + ".client");
+                job.clientStation = num<std::uint16_t>(j, "station", jat, 0);
+                if (const json* t = optional(j, "targetServer"))
+                    job.targetServer = refs.resolve(*t, jat + ".targetServer");
+                if (const json* t = optional(j, "executeAt")) job.executeAt = dateTime(*t, jat + ".executeAt");
+                job.entered = dateTime(member(j, "entered", jat), jat + ".entered");
+                job.jobType = num<std::uint16_t>(j, "jobType", jat, 0);
+                job.control = num<std::uint8_t>(j, "control", jat, 0);
+                if (const json* t = optional(j, "fileName")) job.fileName = text(*t, jat + ".fileName");
+                if (const json* t = optional(j, "description")) job.description = text(*t, jat + ".description");
+                if (const json* t = optional(j, "servicingServer"))
+                    job.servicingServer = refs.resolve(*t, jat + ".servicingServer");
+                if (const json* t = optional(j, "formName")) job.formName = text(*t, jat + ".formName");
+                job.copies = num<std::uint16_t>(j, "copies", jat, 1);
+                if (const json* t = optional(j, "data")) {
+                    job.dataFile = text(*t, jat + ".data");
+                    if (job.dataFile.find('/') != std::string::npos || job.dataFile == ".." || job.dataFile == ".")
+                        fail(jat, "a job's data file is a plain file name");
+                }
+                queue.nextJobNumber = std::max(queue.nextJobNumber, job.number + 1);
+                queue.jobs.push_back(std::move(job));
+            }
+        }
+        s.queues.emplace(queue.queue, std::move(queue));
+    }
+}
+
+void readConnections(Server& s, const json& list, const std::string& where) {
+    requireArray(list, where);
+    const Refs refs(s.bindery);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const json& c = list[i];
+        std::string at = where + "[" + std::to_string(i) + "]";
+        requireObject(c, at);
+        onlyKeys(c,
+                 {"number", "object", "network", "node", "socket", "login", "broadcasts", "message", "bytesRead",
+                  "bytesWritten", "requests", "openFiles", "locks", "projected"},
+                 at);
+        Connection conn;
+        conn.number = static_cast<std::uint16_t>(number(member(c, "number", at), at + ".number", 0xFFFF));
+        at = where + "[" + std::to_string(conn.number) + "]";
+        if (conn.number == 0 || conn.number > s.maxConnections)
+            fail(at, "connection number beyond the server's maximum");
+        if (s.connections.count(conn.number)) fail(at, "connection number used twice");
+        if (const json* o = optional(c, "object")) {
+            conn.object = refs.resolve(*o, at + ".object");
+            if (!s.bindery.find(conn.object)) fail(at, "logged in as an object that does not exist");
+        }
+        if (const json* n = optional(c, "network")) conn.station.network = network(*n, at + ".network");
+        if (const json* n = optional(c, "node")) conn.station.node = node(*n, at + ".node");
+        conn.station.socket = num<std::uint16_t>(c, "socket", at, 0x4003);
+        conn.loginTime = dateTime(member(c, "login", at), at + ".login");
+        if (const json* b = optional(c, "broadcasts")) {
+            const std::string mode = text(*b, at + ".broadcasts");
+            const auto it = std::find(std::begin(BROADCAST_NAMES), std::end(BROADCAST_NAMES), mode);
+            if (it == std::end(BROADCAST_NAMES)) fail(at, "broadcasts is on, server-only, off or stored");
+            conn.broadcastMode = static_cast<BroadcastMode>(it - std::begin(BROADCAST_NAMES));
+        }
+        if (const json* m = optional(c, "message")) conn.message = text(*m, at + ".message");
+        conn.bytesRead = num<std::uint64_t>(c, "bytesRead", at, 0);
+        conn.bytesWritten = num<std::uint64_t>(c, "bytesWritten", at, 0);
+        if (conn.bytesRead >> 48 || conn.bytesWritten >> 48) fail(at, "byte counters have 48 bits");
+        conn.requests = num<std::uint32_t>(c, "requests", at, 0);
+        conn.openFiles = num<std::uint16_t>(c, "openFiles", at, 0);
+        conn.locks = num<std::uint16_t>(c, "locks", at, 0);
+        if (const json* p = optional(c, "projected")) {
+            const std::int64_t v = signedNumber(*p, at + ".projected");
+            if (v < INT32_MIN || v > INT32_MAX) fail(at, "projected is a 32-bit number");
+            conn.projected = static_cast<std::int32_t>(v);
+        }
+        s.connections.emplace(conn.number, conn);
+    }
+}
+
+void readServer(Network& net, const json& j, const std::string& where) {
+    requireObject(j, where);
+    onlyKeys(j, {"name",           "version",           "revision",      "tree",
+                 "maxConnections", "peakConnections",   "sftLevel",      "ttsLevel",
+                 "serialNumber",   "applicationNumber", "loginsEnabled", "clockOffset",
+                 "statistics",     "volumes",           "bindery",       "queues",
+                 "connections",    "console",           "nlms",          "parameters"},
+             where);
+    Server s;
+    s.name = name(member(j, "name", where), where + ".name");
+    const std::string at = "servers[" + s.name + "]";
+    if (net.servers.count(s.name)) fail(at, "server listed twice");
+    {
+        const std::string v = text(member(j, "version", at), at + ".version");
+        const std::size_t dot = v.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == v.size() || v.size() > 6 ||
+            v.find_first_not_of("0123456789.") != std::string::npos || v.find('.', dot + 1) != std::string::npos)
+            fail(at + ".version", "a version is MAJOR.MINOR, e.g. 3.12");
+        s.major = static_cast<std::uint8_t>(std::stoul(v.substr(0, dot)));
+        s.minor = static_cast<std::uint8_t>(std::stoul(v.substr(dot + 1)));
+    }
+    s.revision = num<std::uint8_t>(j, "revision", at, 0);
+    if (const json* t = optional(j, "tree")) s.tree = text(*t, at + ".tree");
+    s.maxConnections = num<std::uint16_t>(j, "maxConnections", at, 20);
+    if (s.maxConnections == 0) fail(at, "a server takes at least one connection");
+    s.peakConnections = num<std::uint16_t>(j, "peakConnections", at, 0);
+    s.sftLevel = num<std::uint8_t>(j, "sftLevel", at, 2);
+    s.ttsLevel = num<std::uint8_t>(j, "ttsLevel", at, 1);
+    s.serialNumber = num<std::uint32_t>(j, "serialNumber", at, 0);
+    s.applicationNumber = num<std::uint16_t>(j, "applicationNumber", at, 0);
+    if (const json* l = optional(j, "loginsEnabled")) s.loginsEnabled = boolean(*l, at + ".loginsEnabled");
+    if (const json* c = optional(j, "clockOffset")) s.clockOffset = signedNumber(*c, at + ".clockOffset");
+    if (const json* st = optional(j, "statistics")) {
+        requireObject(*st, at + ".statistics");
+        onlyKeys(*st, {"server", "cache", "fileSystem", "diskCache"}, at + ".statistics");
+        if (const json* x = optional(*st, "server"))
+            readStats(s.serverStats, records::SERVER_INFO, *x, at + ".statistics.server");
+        if (const json* x = optional(*st, "cache"))
+            readStats(s.cacheStats, records::CACHE_INFO, *x, at + ".statistics.cache");
+        if (const json* x = optional(*st, "fileSystem"))
+            readStats(s.fileSystemStats, records::FILE_SYSTEM_STATS, *x, at + ".statistics.fileSystem");
+        if (const json* x = optional(*st, "diskCache"))
+            readStats(s.diskCacheStats, records::DISK_CACHE_STATS, *x, at + ".statistics.diskCache");
+    }
+    if (const json* b = optional(j, "bindery")) readBindery(s, *b, at + ".bindery");
+    if (const json* v = optional(j, "volumes")) readVolumes(s, *v, at + ".volumes");
+    if (const json* q = optional(j, "queues")) readQueues(s, *q, at + ".queues");
+    if (const json* c = optional(j, "connections")) readConnections(s, *c, at + ".connections");
+    s.peakConnections = std::max(s.peakConnections, s.connectionsInUse());
+    if (const json* con = optional(j, "console")) {
+        requireArray(*con, at + ".console");
+        for (std::size_t i = 0; i < con->size(); ++i) {
+            const json& m = (*con)[i];
+            const std::string mat = at + ".console[" + std::to_string(i) + "]";
+            requireObject(m, mat);
+            onlyKeys(m, {"time", "connection", "from", "text"}, mat);
+            ConsoleMessage msg;
+            msg.time = dateTime(member(m, "time", mat), mat + ".time");
+            msg.fromConnection = num<std::uint16_t>(m, "connection", mat, 0);
+            if (const json* f = optional(m, "from")) msg.from = text(*f, mat + ".from");
+            msg.text = text(member(m, "text", mat), mat + ".text");
+            s.console.push_back(std::move(msg));
+        }
+    }
+    if (const json* nl = optional(j, "nlms")) {
+        requireArray(*nl, at + ".nlms");
+        for (std::size_t i = 0; i < nl->size(); ++i) {
+            const json& n = (*nl)[i];
+            const std::string nat = at + ".nlms[" + std::to_string(i) + "]";
+            requireObject(n, nat);
+            onlyKeys(n, {"id", "file", "name", "version", "released", "notice"}, nat);
+            Nlm nlm;
+            nlm.id = static_cast<std::uint32_t>(number(member(n, "id", nat), nat + ".id", 0xFFFFFFFF));
+            nlm.fileName = name(member(n, "file", nat), nat + ".file");
+            if (const json* x = optional(n, "name")) nlm.name = text(*x, nat + ".name");
+            if (const json* x = optional(n, "version")) {
+                unsigned a = 0, b = 0, c = 0;
+                const std::string v = text(*x, nat + ".version");
+                if (std::sscanf(v.c_str(), "%u.%u.%u", &a, &b, &c) < 2) fail(nat + ".version", "a version is 4.10.2");
+                nlm.major = a;
+                nlm.minor = b;
+                nlm.revision = c;
+            }
+            if (const json* x = optional(n, "released")) nlm.released = dateTime(*x, nat + ".released");
+            if (const json* x = optional(n, "notice")) nlm.notice = text(*x, nat + ".notice");
+            for (const Nlm& other : s.nlms)
+                if (other.id == nlm.id) fail(nat, "NLM number used twice");
+            s.nlms.push_back(std::move(nlm));
+        }
+    }
+    if (const json* ps = optional(j, "parameters")) {
+        requireObject(*ps, at + ".parameters");
+        for (const auto& item : ps->items()) {
+            const std::string pat = at + ".parameters." + item.key();
+            if (item.value().is_number_integer())
+                s.parameters[fromFileText(item.key(), pat)] = std::to_string(item.value().get<std::int64_t>());
+            else
+                s.parameters[fromFileText(item.key(), pat)] = text(item.value(), pat);
+        }
+    }
+    net.servers.emplace(s.name, std::move(s));
+}
+
+void readWorkstation(Network& net, const json& j) {
+    const std::string at = "workstation";
+    requireObject(j, at);
+    onlyKeys(j,
+             {"network", "node", "socket", "maxConnections", "errorMode", "primary", "preferredServer", "connections",
+              "drives"},
+             at);
+    Workstation& ws = net.workstation;
+    ws.address.network = network(member(j, "network", at), at + ".network");
+    ws.address.node = node(member(j, "node", at), at + ".node");
+    ws.address.socket = num<std::uint16_t>(j, "socket", at, 0x4003);
+    ws.maxConnections = num<std::uint16_t>(j, "maxConnections", at, 50);
+    ws.errorMode = num<std::uint8_t>(j, "errorMode", at, 0);
+    if (const json* p = optional(j, "preferredServer")) ws.preferredServer = text(*p, at + ".preferredServer");
+    if (const json* cs = optional(j, "connections")) {
+        requireArray(*cs, at + ".connections");
+        for (std::size_t i = 0; i < cs->size(); ++i) {
+            const json& c = (*cs)[i];
+            const std::string cat = at + ".connections[" + std::to_string(i) + "]";
+            requireObject(c, cat);
+            onlyKeys(c, {"handle", "server", "number", "licensed"}, cat);
+            ClientConnection cc;
+            cc.handle = static_cast<std::uint32_t>(number(member(c, "handle", cat), cat + ".handle", 0xFFFFFFFF));
+            if (cc.handle == 0) fail(cat, "handle 0 means no connection");
+            Server* s = net.server(text(member(c, "server", cat), cat + ".server"));
+            if (!s) fail(cat, "no such server");
+            cc.server = s->name;
+            cc.number = static_cast<std::uint16_t>(number(member(c, "number", cat), cat + ".number", 0xFFFF));
+            if (!s->connection(cc.number)) fail(cat, "the server has no connection of that number");
+            if (const json* l = optional(c, "licensed")) cc.licensed = boolean(*l, cat + ".licensed");
+            if (ws.connections.count(cc.handle)) fail(cat, "handle used twice");
+            for (const auto& [h, other] : ws.connections)
+                if (other.server == cc.server && other.number == cc.number) fail(cat, "connection listed twice");
+            ws.connections.emplace(cc.handle, cc);
+        }
+    }
+    if (ws.connections.size() > ws.maxConnections) fail(at, "more connections than maxConnections");
+    ws.primary = num<std::uint32_t>(j, "primary", at, 0);
+    if (ws.primary != 0 && !ws.connection(ws.primary)) fail(at + ".primary", "no connection of that handle");
+    if (const json* ds = optional(j, "drives")) {
+        requireObject(*ds, at + ".drives");
+        for (const auto& item : ds->items()) {
+            const std::string dat = at + ".drives." + item.key();
+            if (item.key().size() != 1 || item.key()[0] < 'A' || item.key()[0] > 'Z')
+                fail(dat, "a drive is an upper-case letter");
+            requireObject(item.value(), dat);
+            onlyKeys(item.value(), {"handle", "path"}, dat);
+            DriveMapping d;
+            d.handle =
+                static_cast<std::uint32_t>(number(member(item.value(), "handle", dat), dat + ".handle", 0xFFFFFFFF));
+            if (!ws.connection(d.handle)) fail(dat, "no connection of that handle");
+            d.path = upper(text(member(item.value(), "path", dat), dat + ".path"));
+            if (d.path.find(':') == std::string::npos) fail(dat, "a drive maps VOLUME:PATH");
+            ws.drives.emplace(item.key()[0], d);
+        }
+    }
+}
+
+void readTree(Network& net, const json& j, const std::string& where) {
+    requireObject(j, where);
+    onlyKeys(j, {"name", "objects"}, where);
+    NdsTree tree;
+    tree.name = name(member(j, "name", where), where + ".name");
+    const std::string at = "trees[" + tree.name + "]";
+    if (net.tree(tree.name)) fail(at, "tree listed twice");
+    if (const json* os = optional(j, "objects")) {
+        requireArray(*os, at + ".objects");
+        for (std::size_t i = 0; i < os->size(); ++i) {
+            const json& o = (*os)[i];
+            const std::string oat = at + ".objects[" + std::to_string(i) + "]";
+            requireObject(o, oat);
+            onlyKeys(o, {"dn", "class", "attributes"}, oat);
+            NdsObject obj;
+            obj.dn = text(member(o, "dn", oat), oat + ".dn");
+            if (obj.dn.empty() || obj.dn.find('=') == std::string::npos) fail(oat, "a distinguished name is typeful");
+            obj.objectClass = text(member(o, "class", oat), oat + ".class");
+            if (const json* as = optional(o, "attributes")) {
+                requireObject(*as, oat + ".attributes");
+                for (const auto& item : as->items()) {
+                    const std::string aat = oat + ".attributes." + item.key();
+                    std::vector<std::string>& values = obj.attributes[fromFileText(item.key(), aat)];
+                    if (item.value().is_array()) {
+                        for (std::size_t k = 0; k < item.value().size(); ++k)
+                            values.push_back(text(item.value()[k], aat + "[" + std::to_string(k) + "]"));
+                    } else {
+                        values.push_back(text(item.value(), aat));
+                    }
+                }
+            }
+            try {
+                tree.add(std::move(obj));
+            } catch (const std::invalid_argument& e) {
+                fail(oat, e.what());
+            }
+        }
+    }
+    net.trees.push_back(std::move(tree));
+}
+
+// ---- writing
+
+json statsToJson(const Counters& counters, std::span<const records::Field> layout) {
+    json out = json::object();
+    for (const records::Field& f : layout)  // in record order, which reads better than name order
+        if (const auto it = counters.find(f.name); it != counters.end()) out[std::string(f.name)] = it->second;
+    return out;
+}
+
+bool isPlainText(const Property& p) {
+    const auto zero = std::find(p.bytes.begin(), p.bytes.end(), std::uint8_t{0});
+    if (zero == p.bytes.end()) return false;
+    if (!std::all_of(zero, p.bytes.end(), [](std::uint8_t b) { return b == 0; })) return false;
+    if (!std::all_of(p.bytes.begin(), zero, [](std::uint8_t b) { return b >= 0x20 && b != 0x7F; })) return false;
+    const std::size_t textSegments =
+        (static_cast<std::size_t>(zero - p.bytes.begin()) + Property::SEGMENT_SIZE) / Property::SEGMENT_SIZE;
+    return textSegments == p.segmentCount();
+}
+
+json propertyToJson(const Bindery& b, const Property& p) {
+    json value;
+    if (p.isSet()) {
+        value = json::array();
+        for (ObjectId id : p.slots) value.push_back(refToJson(b, id));
+    } else if (isPlainText(p)) {
+        value = toFileText(p.text());
+    }
+    const bool plain =
+        !(p.flags & Property::DYNAMIC) && p.security == defaultSecurity(p.name) && (p.isSet() || !value.is_null());
+    if (plain) return value;
+    json out = json::object();
+    if (p.isSet()) {
+        out["members"] = value;
+    } else if (!value.is_null()) {
+        out["value"] = value;
+    } else {
+        std::string h;
+        for (std::uint8_t byte : p.bytes) h += hex(byte, 2);
+        out["hex"] = h;
+    }
+    if (p.flags & Property::DYNAMIC) out["dynamic"] = true;
+    if (p.security != defaultSecurity(p.name)) out["security"] = "0x" + hex(p.security, 2);
+    return out;
+}
+
+json serverToJson(const Server& s) {
+    json j = json::object();
+    j["name"] = toFileText(s.name);
+    j["version"] = std::to_string(s.major) + "." + (s.minor < 10 ? "0" : "") + std::to_string(s.minor);
+    if (s.revision) j["revision"] = s.revision;
+    if (!s.tree.empty()) j["tree"] = toFileText(s.tree);
+    j["maxConnections"] = s.maxConnections;
+    j["peakConnections"] = s.peakConnections;
+    j["sftLevel"] = s.sftLevel;
+    j["ttsLevel"] = s.ttsLevel;
+    j["serialNumber"] = "0x" + hex(s.serialNumber, 8);
+    j["applicationNumber"] = s.applicationNumber;
+    j["loginsEnabled"] = s.loginsEnabled;
+    j["clockOffset"] = s.clockOffset;
+    json stats = json::object();
+    if (!s.serverStats.empty()) stats["server"] = statsToJson(s.serverStats, records::SERVER_INFO);
+    if (!s.cacheStats.empty()) stats["cache"] = statsToJson(s.cacheStats, records::CACHE_INFO);
+    if (!s.fileSystemStats.empty()) stats["fileSystem"] = statsToJson(s.fileSystemStats, records::FILE_SYSTEM_STATS);
+    if (!s.diskCacheStats.empty()) stats["diskCache"] = statsToJson(s.diskCacheStats, records::DISK_CACHE_STATS);
+    if (!stats.empty()) j["statistics"] = stats;
+
+    json vols = json::array();
+    for (const Volume& v : s.volumes) {
+        json vj = {{"number", v.number}, {"name", toFileText(v.name)}};
+        if (v.blockSize != 4096) vj["blockSize"] = v.blockSize;
+        vj["totalBlocks"] = v.totalBlocks;
+        vj["freeBlocks"] = v.freeBlocks;
+        vj["dirEntries"] = v.dirEntries;
+        vj["freeDirEntries"] = v.freeDirEntries;
+        if (v.removable) vj["removable"] = true;
+        if (!v.mounted) vj["mounted"] = false;
+        if (!v.trustees.empty()) {
+            json ts = json::array();
+            for (const Trustee& t : v.trustees)
+                ts.push_back({{"path", toFileText(t.path)},
+                              {"object", refToJson(s.bindery, t.object)},
+                              {"rights", rightsText(t.rights)}});
+            vj["trustees"] = ts;
+        }
+        vols.push_back(vj);
+    }
+    j["volumes"] = vols;
+
+    json objs = json::array();
+    for (const auto& [id, o] : s.bindery.objects()) {
+        json oj = {{"id", "0x" + hex(id, 8)}, {"name", toFileText(o.name)}, {"type", typeToJson(o.type)}};
+        if (o.flags & 1) oj["dynamic"] = true;
+        if (o.security != 0x31) oj["security"] = "0x" + hex(o.security, 2);
+        if (o.password) oj["password"] = toFileText(*o.password);
+        if (!o.properties.empty()) {
+            json props = json::object();
+            for (const auto& [pname, p] : o.properties) props[toFileText(pname)] = propertyToJson(s.bindery, p);
+            oj["properties"] = props;
+        }
+        objs.push_back(oj);
+    }
+    j["bindery"] = objs;
+
+    if (!s.queues.empty()) {
+        json qs = json::array();
+        for (const auto& [qid, q] : s.queues) {
+            json jobs = json::array();
+            for (const QueueJob& job : q.jobs) {
+                json jj = {{"number", job.number},
+                           {"client", refToJson(s.bindery, job.client)},
+                           {"station", job.clientStation},
+                           {"entered", job.entered.text()}};
+                if (job.targetServer != 0xFFFFFFFF) jj["targetServer"] = refToJson(s.bindery, job.targetServer);
+                if (job.executeAt) jj["executeAt"] = job.executeAt->text();
+                if (job.jobType) jj["jobType"] = job.jobType;
+                jj["control"] = job.control;
+                if (!job.fileName.empty()) jj["fileName"] = toFileText(job.fileName);
+                if (!job.description.empty()) jj["description"] = toFileText(job.description);
+                if (job.servicingServer) jj["servicingServer"] = refToJson(s.bindery, job.servicingServer);
+                if (!job.formName.empty()) jj["formName"] = toFileText(job.formName);
+                if (job.copies != 1) jj["copies"] = job.copies;
+                if (!job.dataFile.empty()) jj["data"] = toFileText(job.dataFile);
+                jobs.push_back(jj);
+            }
+            qs.push_back({{"queue", refToJson(s.bindery, qid)}, {"nextJobNumber", q.nextJobNumber}, {"jobs", jobs}});
+        }
+        j["queues"] = qs;
+    }
+
+    json conns = json::array();
+    for (const auto& [number, c] : s.connections) {
+        json cj = {{"number", number}};
+        if (c.object) cj["object"] = refToJson(s.bindery, c.object);
+        cj["network"] = hex(c.station.network, 8);
+        std::string n;
+        for (std::uint8_t b : c.station.node) n += hex(b, 2);
+        cj["node"] = n;
+        if (c.station.socket != 0x4003) cj["socket"] = "0x" + hex(c.station.socket, 4);
+        cj["login"] = c.loginTime.text();
+        cj["broadcasts"] = BROADCAST_NAMES[static_cast<int>(c.broadcastMode)];
+        if (c.message) cj["message"] = toFileText(*c.message);
+        if (c.bytesRead) cj["bytesRead"] = c.bytesRead;
+        if (c.bytesWritten) cj["bytesWritten"] = c.bytesWritten;
+        if (c.requests) cj["requests"] = c.requests;
+        if (c.openFiles) cj["openFiles"] = c.openFiles;
+        if (c.locks) cj["locks"] = c.locks;
+        if (c.projected) cj["projected"] = c.projected;
+        conns.push_back(cj);
+    }
+    j["connections"] = conns;
+
+    json con = json::array();
+    for (const ConsoleMessage& m : s.console) {
+        json mj = {{"time", m.time.text()}, {"connection", m.fromConnection}};
+        if (!m.from.empty()) mj["from"] = toFileText(m.from);
+        mj["text"] = toFileText(m.text);
+        con.push_back(mj);
+    }
+    j["console"] = con;
+
+    if (!s.nlms.empty()) {
+        json ns = json::array();
+        for (const Nlm& n : s.nlms) {
+            json nj = {{"id", n.id}, {"file", toFileText(n.fileName)}};
+            if (!n.name.empty()) nj["name"] = toFileText(n.name);
+            nj["version"] = std::to_string(n.major) + "." + std::to_string(n.minor) + "." + std::to_string(n.revision);
+            nj["released"] = n.released.text().substr(0, 10);
+            if (!n.notice.empty()) nj["notice"] = toFileText(n.notice);
+            ns.push_back(nj);
+        }
+        j["nlms"] = ns;
+    }
+    if (!s.parameters.empty()) {
+        json ps = json::object();
+        for (const auto& [k, v] : s.parameters) ps[toFileText(k)] = toFileText(v);
+        j["parameters"] = ps;
+    }
+    return j;
+}
+
+json networkToJson(const Network& net) {
+    json j = json::object();
+    j["format"] = 1;
+    const Workstation& ws = net.workstation;
+    json wj = json::object();
+    wj["network"] = hex(ws.address.network, 8);
+    std::string n;
+    for (std::uint8_t b : ws.address.node) n += hex(b, 2);
+    wj["node"] = n;
+    if (ws.address.socket != 0x4003) wj["socket"] = "0x" + hex(ws.address.socket, 4);
+    wj["maxConnections"] = ws.maxConnections;
+    wj["errorMode"] = ws.errorMode;
+    wj["primary"] = ws.primary;
+    if (!ws.preferredServer.empty()) wj["preferredServer"] = toFileText(ws.preferredServer);
+    json cs = json::array();
+    for (const auto& [h, c] : ws.connections) {
+        json cj = {{"handle", h}, {"server", toFileText(c.server)}, {"number", c.number}};
+        if (!c.licensed) cj["licensed"] = false;
+        cs.push_back(cj);
+    }
+    wj["connections"] = cs;
+    json ds = json::object();
+    for (const auto& [letter, d] : ws.drives)
+        ds[std::string(1, letter)] = {{"handle", d.handle}, {"path", toFileText(d.path)}};
+    wj["drives"] = ds;
+    j["workstation"] = wj;
+
+    json servers = json::array();
+    for (const auto& [name, s] : net.servers) servers.push_back(serverToJson(s));
+    j["servers"] = servers;
+
+    json trees = json::array();
+    for (const NdsTree& t : net.trees) {
+        json os = json::array();
+        for (const auto& [key, o] : t.objects) {
+            json oj = {{"dn", toFileText(o.dn)}, {"class", toFileText(o.objectClass)}};
+            if (!o.attributes.empty()) {
+                json as = json::object();
+                for (const auto& [aname, values] : o.attributes) {
+                    json vs = json::array();
+                    for (const std::string& v : values) vs.push_back(toFileText(v));
+                    as[toFileText(aname)] = vs;
+                }
+                oj["attributes"] = as;
+            }
+            os.push_back(oj);
+        }
+        trees.push_back({{"name", toFileText(t.name)}, {"objects", os}});
+    }
+    j["trees"] = trees;
+    return j;
+}
+
+// A value on one line, with a space after ":" and ",".
+std::string flat(const json& j) {
+    if (j.is_object()) {
+        std::string out = "{";
+        bool first = true;
+        for (const auto& item : j.items()) {
+            if (!first) out += ", ";
+            first = false;
+            out += json(item.key()).dump() + ": " + flat(item.value());
+        }
+        return out + "}";
+    }
+    if (j.is_array()) {
+        std::string out = "[";
+        for (std::size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + flat(j[i]);
+        return out + "]";
+    }
+    return j.dump();
+}
+
+// Short values stay on one line; longer ones open up one level at a time; long lists of plain values are
+// filled line by line.
+void pretty(std::string& out, const json& j, int indent) {
+    constexpr std::size_t WIDTH = 118;
+    const std::string one = flat(j);
+    if (indent + one.size() <= WIDTH || !(j.is_object() || j.is_array()) || j.empty()) {
+        out += one;
+        return;
+    }
+    const std::string pad(static_cast<std::size_t>(indent) + 2, ' ');
+    if (j.is_array() && std::none_of(j.begin(), j.end(), [](const json& e) { return e.is_structured(); })) {
+        out += "[\n" + pad;
+        std::size_t col = pad.size();
+        for (std::size_t i = 0; i < j.size(); ++i) {
+            const std::string item = flat(j[i]) + (i + 1 < j.size() ? "," : "");
+            if (col > pad.size() && col + 1 + item.size() > WIDTH) {
+                out += "\n" + pad;
+                col = pad.size();
+            } else if (col > pad.size()) {
+                out += ' ';
+                ++col;
+            }
+            out += item;
+            col += item.size();
+        }
+        out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "]";
+        return;
+    }
+    out += j.is_object() ? "{\n" : "[\n";
+    std::size_t i = 0;
+    if (j.is_object()) {
+        for (const auto& item : j.items()) {
+            const std::string key = json(item.key()).dump() + ": ";
+            out += pad + key;
+            pretty(out, item.value(), indent + 2);
+            out += ++i < j.size() ? ",\n" : "\n";
+        }
+    } else {
+        for (const json& e : j) {
+            out += pad;
+            pretty(out, e, indent + 2);
+            out += ++i < j.size() ? ",\n" : "\n";
+        }
+    }
+    out += std::string(static_cast<std::size_t>(indent), ' ') + (j.is_object() ? "}" : "]");
+}
+
+void writeAll(int fd, const std::string& data, const std::string& path) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
+        done += static_cast<std::size_t>(n);
+    }
+}
+
+}  // namespace
+
+Network Network::load(const std::filesystem::path& dir) {
+    const std::filesystem::path file = dir / "network.json";
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw LoadError("cannot read " + file.string());
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    json j;
+    try {
+        j = json::parse(buffer.str());
+    } catch (const json::parse_error& e) {
+        throw LoadError(file.string() + ": " + e.what());
+    }
+    Network net;
+    net.dir = dir;
+    try {
+        requireObject(j, "");
+        onlyKeys(j, {"format", "workstation", "servers", "trees"}, "");
+        if (const json* f = optional(j, "format"); f && number(*f, "format", 0xFFFF) != 1)
+            fail("format", "this client reads format 1");
+        if (const json* servers = optional(j, "servers")) {
+            requireArray(*servers, "servers");
+            for (std::size_t i = 0; i < servers->size(); ++i)
+                readServer(net, (*servers)[i], "servers[" + std::to_string(i) + "]");
+        }
+        if (const json* trees = optional(j, "trees")) {
+            requireArray(*trees, "trees");
+            for (std::size_t i = 0; i < trees->size(); ++i)
+                readTree(net, (*trees)[i], "trees[" + std::to_string(i) + "]");
+        }
+        for (const auto& [sname, s] : net.servers)
+            if (!s.tree.empty() && !net.tree(s.tree)) fail("servers[" + sname + "].tree", "no tree named " + s.tree);
+        readWorkstation(net, member(j, "workstation", ""));
+    } catch (const LoadError& e) {
+        throw LoadError(file.string() + ": " + e.what());
+    } catch (const json::exception& e) {
+        throw LoadError(file.string() + ": " + e.what());
+    }
+    return net;
+}
+
+void Network::save() const {
+    std::string text;
+    pretty(text, networkToJson(*this), 0);
+    text += '\n';
+    const std::filesystem::path file = dir / "network.json";
+    const std::filesystem::path tmp = dir / "network.json.tmp";
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create " + tmp.string() + ": " + std::strerror(errno));
+    try {
+        writeAll(fd, text, tmp.string());
+        if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + tmp.string() + ": " + std::strerror(errno));
+    } catch (...) {
+        ::close(fd);
+        ::unlink(tmp.c_str());
+        throw;
+    }
+    if (::close(fd) != 0) {
+        ::unlink(tmp.c_str());
+        throw std::runtime_error("cannot write " + tmp.string() + ": " + std::strerror(errno));
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(tmp.c_str());
+        throw std::runtime_error("cannot replace " + file.string() + ": " + std::strerror(err));
+    }
+    // The rename itself is durable only once the directory is flushed.
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+}
+
+}  // namespace emu

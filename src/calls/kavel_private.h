@@ -1,0 +1,69 @@
+// What the sources of unit kavel share and nothing else sees: the unit's entry-point cells, the
+// completion code of the last call, the cached primary connection and the small steps every wrapper takes.
+#pragma once
+
+#include <cstdint>
+
+#include "calls/binding.h"
+#include "platform/nwclient.h"
+
+namespace kavel::cells {
+
+// One cell per client function the unit calls; operations that name the same function share its cell.
+inline KAVEL_CELL(NWCallsInit);
+inline KAVEL_CELL(NWCCGetPrimConnRef);
+inline KAVEL_CELL(NWCCOpenConnByRef);
+inline KAVEL_CELL(NWGetPrimaryConnectionID);
+inline KAVEL_CELL(NWCCGetConnInfo);
+inline KAVEL_CELL(NWCCGetAllConnInfo);
+inline KAVEL_CELL(NWCCGetAllConnRefInfo);
+inline KAVEL_CELL(NWCCScanConnRefs);
+inline KAVEL_CELL(NWCCSetPrefServerName);
+inline KAVEL_CELL(NWGetConnectionNumber);
+inline KAVEL_CELL(NWGetFileServerName);
+inline KAVEL_CELL(NWGetConnectionStatus);
+inline KAVEL_CELL(NWGetConnectionList);
+inline KAVEL_CELL(NWGetConnectionHandle);
+inline KAVEL_CELL(NWSetPrimaryConnectionID);
+inline KAVEL_CELL(NWGetConnectionInformation);
+inline KAVEL_CELL(NWGetConnectionUsageStats);
+inline KAVEL_CELL(NWGetInetAddr);
+inline KAVEL_CELL(NWGetObjectName);
+inline KAVEL_CELL(NWGetObjectID);
+inline KAVEL_CELL(NWLongSwap);
+inline KAVEL_CELL(NWGetFileServerDateAndTime);
+inline KAVEL_CELL(NWGetMaximumConnections);
+inline KAVEL_CELL(NWSetNetWareErrorMode);
+inline KAVEL_CELL(NWScanObject);
+inline KAVEL_CELL(NWReadPropertyValue);
+inline KAVEL_CELL(NWIsObjectInSet);
+inline KAVEL_CELL(NWVerifyObjectPassword);
+inline KAVEL_CELL(NWCheckConsolePrivileges);
+inline KAVEL_CELL(NWIsManager);
+inline KAVEL_CELL(NWGetObjectConnectionNumbers);
+inline KAVEL_CELL(NWSetBroadcastMode);
+inline KAVEL_CELL(NWEnableBroadcasts);
+inline KAVEL_CELL(NWDisableBroadcasts);
+inline KAVEL_CELL(NWGetBroadCastMessage);
+inline KAVEL_CELL(NWBroadcastToConsole);
+inline KAVEL_CELL(NWSendBroadcastMessage);
+
+}  // namespace kavel::cells
+
+namespace kavel::detail {
+
+// Preset by the connection queries, so that finding no entry point at all is reported too.
+inline constexpr std::int32_t noEntryPoint = -1;
+
+// Completion code of the most recent client call, 0 included.
+extern std::int32_t lastResult;
+// The primary connection once known; 0 makes getPrimaryServerID ask the client.
+extern std::uint32_t primaryConnID;
+
+// lastResult takes every code, lasterror only failures. True on success.
+bool record(NWCCODE code);
+
+// A connection handle with 0 standing for the primary connection.
+std::uint32_t connOrPrimary(std::uint32_t conn);
+
+}  // namespace kavel::detail
