@@ -132,6 +132,16 @@ std::uint32_t Session::requireObject(const std::string& name, std::uint16_t type
     return id;
 }
 
+std::uint16_t Session::requireType(const std::string& name) {
+    resetErrors();
+    const std::uint16_t type = kavel::getObjType(0, name);
+    if (type == 0) {
+        checkKavel("getObjType");
+        failWithText("getObjType", "no object named " + name);
+    }
+    return type;
+}
+
 std::string binderyName(std::string_view text, std::string_view what) {
     const std::string name = UpperCase(Trim(text));
     if (name.empty()) throw UsageError(std::string(what) + " must not be empty");

@@ -59,6 +59,8 @@ public:
 
     // The object's ID (client order); ends the command when the bindery has no such object of that type.
     std::uint32_t requireObject(const std::string& name, std::uint16_t type);
+    // The first type the name exists as (getObjType's order); ends the command when the bindery has none.
+    std::uint16_t requireType(const std::string& name);
 
     bool available() const { return available_; }
 

@@ -13,11 +13,7 @@ void set_fullname_command(CLI::App& app) {
         const std::string name = cli::binderyName(opts->name, "NAME");
         cli::Session session;
         // The full name of an unknown object is its own name, which would hide the typing mistake.
-        session.resetErrors();
-        if (kavel::getObjType(0, name) == 0) {
-            session.checkKavel("getObjType");
-            cli::failWithText("getObjType", "no object named " + name);
-        }
+        session.requireType(name);
         cli::Record().add("name", "Name", name).add("fullName", "Full name", kavel::fullName(0, name)).print();
     });
 }

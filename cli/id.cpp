@@ -25,14 +25,7 @@ void set_id_command(CLI::App& app) {
             type = *code;
         }
         cli::Session session;
-        if (type == 0) {
-            session.resetErrors();
-            type = kavel::getObjType(0, name);
-            if (type == 0) {
-                session.checkKavel("getObjType");
-                cli::failWithText("getObjType", "no object named " + name);
-            }
-        }
+        if (type == 0) type = session.requireType(name);
         const std::uint32_t id = session.requireObject(name, type);
         cli::Record()
             .add("name", "Name", name)

@@ -69,10 +69,9 @@ std::string getKavelVersion() { return "3.30 - 12 Aug 1997"; }
 bool nwInit() { return hNWCalls && hNWClx && getPrimaryServerID() != 0; }
 
 std::uint32_t getPrimaryServerID() {
-    using detail::lastResult;
     if (detail::primaryConnID != 0) return detail::primaryConnID;
 
-    lastResult = detail::noEntryPoint;
+    lastResult = noEntryPoint;
     NWCONN_HANDLE handle = 0;
     if (auto primRef = cells::NWCCGetPrimConnRef.get()) {
         nuint32 ref = 0;

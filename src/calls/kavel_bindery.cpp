@@ -8,14 +8,7 @@
 
 namespace kavel {
 
-using detail::connOrPrimary;
-using detail::lastResult;
-using detail::record;
-
 namespace {
-
-using ObjectName = nwbuf::Text<nwrec::OBJECT_NAME_SIZE>;
-using NameBuffer = char[nwrec::OBJECT_NAME_SIZE];
 
 // Reads a set property segment by segment and hands each slot's object name to take, which returns true
 // to stop. Every slot is looked up, empty ones too, so a segment that was not full leaves the failed lookup

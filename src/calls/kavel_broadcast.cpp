@@ -8,9 +8,6 @@
 
 namespace kavel {
 
-using detail::connOrPrimary;
-using detail::record;
-
 namespace {
 // The client's message buffers hold 127 characters and the zero; a longer message is cut.
 using Message = nwbuf::Text<nwrec::MESSAGE_SIZE>;

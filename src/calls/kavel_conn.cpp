@@ -11,15 +11,7 @@
 
 namespace kavel {
 
-using detail::connOrPrimary;
-using detail::lastResult;
-using detail::noEntryPoint;
-using detail::record;
-
 namespace {
-
-using ObjectName = nwbuf::Text<nwrec::OBJECT_NAME_SIZE>;
-using NameBuffer = char[nwrec::OBJECT_NAME_SIZE];
 
 // The order in which getObjType probes the bindery: print servers before file servers, so a name that
 // exists as both is reported as the print server.
@@ -52,6 +44,13 @@ std::string hexBytes(const nuint8* bytes, std::size_t count) {
     std::string text;
     for (std::size_t i = 0; i < count; ++i) text += IntToHex(bytes[i], 2);
     return text;
+}
+
+// The server's seven clock bytes (year-1900, month, day, hour, minute, second, weekday); false when the
+// client lacks the call or refuses it.
+bool readServerClock(std::uint32_t conn, nuint8 (&clock)[nwrec::DATE_TIME_SIZE]) {
+    auto dateAndTime = cells::NWGetFileServerDateAndTime.get();
+    return dateAndTime && record(dateAndTime(connOrPrimary(conn), clock));
 }
 
 }  // namespace
@@ -253,24 +252,17 @@ TStringList sList() { return getBinderyList(getPrimaryServerID(), nwtypes::OT_FI
 
 TDateTime getServerDate(std::uint32_t conn) {
     TDateTime result = Date();
-    auto dateAndTime = cells::NWGetFileServerDateAndTime.get();
-    if (!dateAndTime) return result;
-    conn = connOrPrimary(conn);
     nuint8 clock[nwrec::DATE_TIME_SIZE] = {};
     TDateTime date = 0;
-    if (record(dateAndTime(conn, clock)) && TryEncodeDate(clock[0] + 1900, clock[1], clock[2], date))
-        result = date;
+    if (readServerClock(conn, clock) && TryEncodeDate(clock[0] + 1900, clock[1], clock[2], date)) result = date;
     return result;
 }
 
 TDateTime getServerTime(std::uint32_t conn) {
     TDateTime result = Time();
-    auto dateAndTime = cells::NWGetFileServerDateAndTime.get();
-    if (!dateAndTime) return result;
-    conn = connOrPrimary(conn);
     nuint8 clock[nwrec::DATE_TIME_SIZE] = {};
     TDateTime time = 0;
-    if (record(dateAndTime(conn, clock)) && TryEncodeTime(clock[3], clock[4], clock[5], 0, time)) result = time;
+    if (readServerClock(conn, clock) && TryEncodeTime(clock[3], clock[4], clock[5], 0, time)) result = time;
     return result;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "calls/binding.h"
+#include "platform/nwbuffer.h"
 #include "platform/nwclient.h"
 
 namespace kavel::cells {
@@ -67,3 +68,16 @@ bool record(NWCCODE code);
 std::uint32_t connOrPrimary(std::uint32_t conn);
 
 }  // namespace kavel::detail
+
+namespace kavel {
+
+using detail::connOrPrimary;
+using detail::lastResult;
+using detail::noEntryPoint;
+using detail::record;
+
+// A bindery name handed to the client, cut to what the client takes, and a buffer the client fills with one.
+using ObjectName = nwbuf::Text<nwrec::OBJECT_NAME_SIZE>;
+using NameBuffer = char[nwrec::OBJECT_NAME_SIZE];
+
+}  // namespace kavel

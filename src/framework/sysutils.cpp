@@ -9,11 +9,16 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/civil.h"
+
 namespace {
 
 constexpr std::int64_t kMSecsPerDay = 86'400'000;
 // 1 January 1970 as a day of TDateTime.
 constexpr std::int64_t kUnixDay = 25569;
+// The days of TDateTime that have a date: 1 January 1 to 31 December 9999.
+constexpr std::int64_t kFirstDay = civil::daysFromCivil(1, 1, 1) + kUnixDay;
+constexpr std::int64_t kLastDay = civil::daysFromCivil(9999, 12, 31) + kUnixDay;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
@@ -27,31 +32,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
         if (toUpper(text[i]) != toUpper(prefix[i])) return false;
     return true;
 }
-
-// Days between 1 January 1970 and a date of the proleptic Gregorian calendar, and back.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
-
-void civilFromDays(std::int64_t z, std::int64_t& year, unsigned& month, unsigned& day) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const auto doe = static_cast<unsigned>(z - era * 146097);
-    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const unsigned mp = (5 * doy + 2) / 153;
-    day = doy - (153 * mp + 2) / 5 + 1;
-    month = mp < 10 ? mp + 3 : mp - 9;
-    year = static_cast<std::int64_t>(yoe) + era * 400 + (month <= 2);
-}
-
-const std::int64_t kFirstDay = daysFromCivil(1, 1, 1) + kUnixDay;
-const std::int64_t kLastDay = daysFromCivil(9999, 12, 31) + kUnixDay;
 
 // A TDateTime as its day and the milliseconds into that day. Rounding to the millisecond may carry into the
 // next day; that day is whole part + 1 on both sides of 1899, as the fraction counts forward from the day.
@@ -83,12 +63,10 @@ Parts decodeAll(TDateTime value) {
     p.second = static_cast<int>(msec / 1000 % 60);
     p.msec = static_cast<int>(msec % 1000);
     if (dayNumber < kFirstDay || dayNumber > kLastDay) return p;
-    std::int64_t y = 0;
-    unsigned m = 0, d = 0;
-    civilFromDays(dayNumber - kUnixDay, y, m, d);
-    p.year = static_cast<int>(y);
-    p.month = static_cast<int>(m);
-    p.day = static_cast<int>(d);
+    const civil::Date date = civil::civilFromDays(dayNumber - kUnixDay);
+    p.year = static_cast<int>(date.year);
+    p.month = static_cast<int>(date.month);
+    p.day = static_cast<int>(date.day);
     // Day 0 was a Saturday.
     p.dayOfWeek = static_cast<int>(((dayNumber + 6) % 7 + 7) % 7) + 1;
     return p;
@@ -435,19 +413,15 @@ TFormatSettings& FormatSettings() {
     return settings;
 }
 
-bool IsLeapYear(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool IsLeapYear(int year) { return civil::isLeapYear(year); }
 
-int DaysInAMonth(int year, int month) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12) return 0;
-    return kDays[month - 1] + (month == 2 && IsLeapYear(year) ? 1 : 0);
-}
+int DaysInAMonth(int year, int month) { return civil::daysInMonth(year, month); }
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& result) {
     if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInAMonth(year, month))
         return false;
-    result = static_cast<TDateTime>(daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) +
-                                    kUnixDay);
+    const std::int64_t days = civil::daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    result = static_cast<TDateTime>(days + kUnixDay);
     return true;
 }
 

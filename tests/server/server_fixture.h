@@ -1,28 +1,22 @@
-// Every server test starts from its own copy of the small network with the client loaded afresh, the
-// unit's lasterror cleared and an empty trace, so the trace shows only the calls the test itself caused.
+// Every server test starts from its own copy of the small network (tests/support/small_network.h) with the
+// unit's lasterror cleared as well.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "calls/kavel.h"
 #include "emulator/control/emucontrol.h"
-#include "platform/nwerrors.h"
 #include "server/NWServer.h"
+#include "support/small_network.h"
 
 namespace server_test {
 
-// Handles of the small network's attached connections.
-inline constexpr std::uint32_t FS3 = 1;   // primary, logged in as ALICE (connection 2)
-inline constexpr std::uint32_t FS4A = 2;  // logged in as ADMIN (connection 3)
-inline constexpr std::uint32_t NO_SUCH_HANDLE = 99;
-
-// lasterror holds codes as signed values; the client's codes are unsigned.
-inline std::int32_t code(std::uint32_t c) { return static_cast<std::int32_t>(c); }
+using small_network::code;
+using small_network::FS3;
+using small_network::FS4A;
+using small_network::NO_SUCH_HANDLE;
 
 // A call's argument text holds part.
 inline ::testing::AssertionResult holds(const std::string& args, const std::string& part) {
@@ -30,21 +24,11 @@ inline ::testing::AssertionResult holds(const std::string& args, const std::stri
     return ::testing::AssertionFailure() << "'" << args << "' lacks '" << part << "'";
 }
 
-class ServerTest : public ::testing::Test {
+class ServerTest : public small_network::SmallNetworkTest {
 protected:
     void SetUp() override {
-        emu::openNetworkCopy(std::string(KAVEL_TEST_NETWORKS) + "/small");
-        kavel_ = std::make_unique<kavel::TKavel>();
+        SmallNetworkTest::SetUp();
         NWServer::lasterror = 0;
-        emu::clearTrace();
-    }
-
-    // The argument texts of every call made to a client function, in order.
-    static std::vector<std::string> argsOf(const std::string& function) {
-        std::vector<std::string> args;
-        for (const emu::Call& call : emu::trace())
-            if (call.function == function) args.push_back(call.args);
-        return args;
     }
 
     static emu::Server& server(const char* name) {
@@ -52,9 +36,6 @@ protected:
         if (s == nullptr) throw std::runtime_error(std::string("no server ") + name + " in the network");
         return *s;
     }
-
-private:
-    std::unique_ptr<kavel::TKavel> kavel_;
 };
 
 }  // namespace server_test
