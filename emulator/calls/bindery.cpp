@@ -7,6 +7,7 @@ namespace emu::impl {
 using namespace emu::calls;
 using detail::net;
 using detail::note;
+using detail::noting;
 
 namespace {
 
@@ -48,9 +49,11 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, NWOBJ_TYPE sear
     if (!l) return nwerr::INVALID_CONNECTION;
     const auto pattern = inText(searchName, nwrec::OBJECT_NAME_SIZE);
     if (!pattern || !objectID) return nwerr::INVALID_PARAMETER;
-    char iterator[16];
-    std::snprintf(iterator, sizeof iterator, "0x%08X", *objectID);
-    note(std::string("objectID=") + iterator);
+    if (noting()) {
+        char iterator[16];
+        std::snprintf(iterator, sizeof iterator, "0x%08X", *objectID);
+        note(std::string("objectID=") + iterator);
+    }
     // The iterator is the ID last handed out; all bits set starts the scan.
     const std::optional<ObjectId> after =
         *objectID == 0xFFFFFFFF ? std::nullopt : std::optional<ObjectId>(machineId(*objectID));

@@ -10,6 +10,7 @@ using namespace emu::calls;
 using detail::changed;
 using detail::net;
 using detail::note;
+using detail::noting;
 
 namespace {
 
@@ -76,9 +77,14 @@ NWCCODE NWSendBroadcastMessage(NWCONN_HANDLE conn, const char* message, nuint16 
     const auto text = messageText(message);
     if (!text || numConns > nwrec::MAX_BROADCAST_CONNS || (numConns > 0 && (!connList || !resultList)))
         return nwerr::INVALID_PARAMETER;
-    std::string targets = "targets=[";
-    for (nuint16 i = 0; i < numConns; ++i) targets += (i ? "," : "") + std::to_string(connList[i]);
-    note(targets + "]");
+    if (noting()) {
+        std::string targets = "targets=[";
+        for (nuint16 i = 0; i < numConns; ++i) {
+            if (i) targets += ',';
+            targets += std::to_string(connList[i]);
+        }
+        note(targets + "]");
+    }
     bool stored = false;
     for (nuint16 i = 0; i < numConns; ++i) {
         Connection* target = l->server.connection(connList[i]);

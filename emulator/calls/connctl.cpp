@@ -10,6 +10,7 @@ using namespace emu::calls;
 using detail::changed;
 using detail::net;
 using detail::note;
+using detail::noting;
 
 NWCCODE NWCCGetPrimConnRef(nuint32* connRef) {
     if (!connRef) return nwerr::INVALID_PARAMETER;
@@ -97,7 +98,7 @@ NWCCODE NWCCGetAllConnRefInfo(nuint32 connRef, nuint32 infoVersion, void* connIn
 
 NWCCODE NWCCScanConnRefs(nuint32* scanIterator, nuint32* connRef) {
     if (!scanIterator || !connRef) return nwerr::INVALID_PARAMETER;
-    note("iterator=" + std::to_string(*scanIterator));
+    if (noting()) note("iterator=" + std::to_string(*scanIterator));
     const auto& conns = net().workstation.connections;
     const auto it = conns.upper_bound(*scanIterator);
     if (it == conns.end()) return nwerr::NO_MORE_ENTRIES;

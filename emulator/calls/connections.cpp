@@ -12,6 +12,7 @@ using namespace emu::calls;
 using detail::changed;
 using detail::net;
 using detail::note;
+using detail::noting;
 
 NWCCODE NWCallsInit(void*, void*) {
     // The gate has loaded the network by now; there is nothing else to start.
@@ -227,7 +228,7 @@ NWCCODE NWParseNetWarePath(const char* path, NWCONN_HANDLE* conn, NWDIR_HANDLE* 
     std::string out = volume + ":";
     for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "\\" : "") + parts[i];
     if (out.size() >= nwrec::PATH_SIZE) return nwerr::INVALID_PATH;
-    note("resolved=\"" + out + "\"");
+    if (noting()) note("resolved=\"" + out + "\"");
     *conn = handle;
     if (dirHandle) *dirHandle = 0;
     nwbuf::put(newPath, nwrec::PATH_SIZE, out);

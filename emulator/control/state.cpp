@@ -62,8 +62,13 @@ fs::path defaultNetworkDir() {
     return dir;
 }
 
-void State::use(const fs::path& dir, std::optional<fs::path> copySource) {
+void State::setDirectory(const fs::path& dir) {
     dir_ = dir;
+    file_ = dir / "network.json";
+}
+
+void State::use(const fs::path& dir, std::optional<fs::path> copySource) {
+    setDirectory(dir);
     copySource_ = std::move(copySource);
     net_.reset();
     fileId_.reset();
@@ -76,7 +81,7 @@ void State::load() {
     net_.reset();
     fileId_.reset();
     try {
-        if (dir_.empty()) dir_ = defaultNetworkDir();
+        if (dir_.empty()) setDirectory(defaultNetworkDir());
         net_ = Network::load(dir_);
         loadError_.clear();
         remember();
@@ -148,7 +153,7 @@ std::optional<std::tuple<std::uintmax_t, std::uintmax_t, std::uintmax_t, std::in
 }  // namespace
 
 void State::remember() {
-    const auto st = statFile(dir_ / "network.json");
+    const auto st = statFile(file());
     if (!st) {
         fileId_.reset();
         return;
@@ -157,7 +162,7 @@ void State::remember() {
 }
 
 bool State::fileChanged() const {
-    const auto st = statFile(dir_ / "network.json");
+    const auto st = statFile(file());
     if (!st || !fileId_) return false;
     return !(FileId{std::get<0>(*st), std::get<1>(*st), std::get<2>(*st), std::get<3>(*st)} == *fileId_);
 }
@@ -218,6 +223,11 @@ void Gate::decide(std::string_view function) {
 Network& net() { return State::get().current(); }
 
 void changed() { State::get().changed(); }
+
+bool noting() {
+    const State& s = State::get();
+    return s.tracing && !s.trace.empty();
+}
 
 void note(const std::string& text) {
     State& s = State::get();

@@ -48,8 +48,11 @@ private:
     void load();
     void remember();  // the identity of network.json as loaded or saved
     bool fileChanged() const;
+    void setDirectory(const std::filesystem::path& dir);
+    const std::filesystem::path& file() const { return file_; }
 
     std::filesystem::path dir_;
+    std::filesystem::path file_;  // dir_/network.json, looked at on every call
     std::optional<std::filesystem::path> copySource_;
     std::vector<std::filesystem::path> copies_;  // removed when the process ends
     std::optional<Network> net_;
@@ -143,5 +146,7 @@ private:
 Network& net();
 void changed();
 void note(const std::string& text);
+// Whether a note would be kept: callers skip building its text when not.
+bool noting();
 
 }  // namespace emu::detail

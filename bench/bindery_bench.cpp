@@ -1,0 +1,256 @@
+// Bindery lists through the library against the same client calls made directly, over the small network grown
+// in memory to tens of thousands of users. Every pair is named <List>/library and <List>/raw with the same
+// argument, so that the reporter can print the ratio of the two.
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "calls/kavel.h"
+#include "core/nwtypes.h"
+#include "emulator/control/emucontrol.h"
+#include "platform/nwbuffer.h"
+#include "platform/nwclient.h"
+
+namespace {
+
+// FS3, the small network's primary connection: a NetWare 3 bindery.
+constexpr NWCONN_HANDLE FS3 = 1;
+constexpr const char* GROUP = "BENCH_GROUP";
+// Above every ID of the small network, so the added objects never collide with its own.
+constexpr emu::ObjectId FIRST_USER_ID = 0x20000000;
+constexpr emu::ObjectId GROUP_ID = 0x30000000;
+// The users the member lists are drawn from.
+constexpr std::size_t MEMBER_POOL = 10000;
+
+// ---- the network
+
+// Points the emulator at a fresh copy of the small network with `users` more users on FS3 and, when members is
+// not 0, a group holding the first `members` of them. The objects live in memory only: writing 100,000 of them
+// to disk would measure the JSON writer. A shape already in place is kept. Returns the users FS3 now has, as the
+// model counts them: what a list of users must hold.
+std::size_t useNetwork(std::size_t users, std::size_t members) {
+    static std::optional<std::pair<std::size_t, std::size_t>> current;
+    static std::unique_ptr<kavel::TKavel> client;
+    static std::size_t userCount = 0;
+    if (current == std::make_pair(users, members)) return userCount;
+
+    emu::openNetworkCopy(KAVEL_BENCH_NETWORK);
+    emu::setTracing(false);  // a trace entry per call would grow without bound over millions of calls
+    emu::Server* server = emu::network().server("FS3");
+    if (!server) throw std::runtime_error("the bench network has no FS3");
+    for (std::size_t i = 0; i < users; ++i) {
+        emu::BinderyObject user;
+        user.id = FIRST_USER_ID + static_cast<emu::ObjectId>(i);
+        char name[32];
+        std::snprintf(name, sizeof name, "BENCH%06zu", i);
+        user.name = name;
+        user.type = emu::objtype::USER;
+        user.security = 0x31;
+        server->bindery.add(std::move(user));
+    }
+    if (members > 0) {
+        if (members > users) throw std::invalid_argument("more members than users");
+        emu::Property set;
+        set.name = "GROUP_MEMBERS";
+        set.flags = emu::Property::SET;
+        set.security = 0x31;
+        for (std::size_t i = 0; i < members; ++i) set.slots.push_back(FIRST_USER_ID + static_cast<emu::ObjectId>(i));
+        emu::BinderyObject group;
+        group.id = GROUP_ID;
+        group.name = GROUP;
+        group.type = emu::objtype::GROUP;
+        group.security = 0x31;
+        group.properties.emplace(set.name, std::move(set));
+        server->bindery.add(std::move(group));
+    }
+    // The client is loaded once, after the first copy is in place, so that it never reads the user's network.
+    if (!client) {
+        client = std::make_unique<kavel::TKavel>();
+        if (!kavel::nwInit()) throw std::runtime_error("the client did not start: " + client->getLastError());
+    }
+    userCount = 0;
+    for (const auto& [id, object] : server->bindery.objects())
+        if (object.type == emu::objtype::USER) ++userCount;
+    current = std::make_pair(users, members);
+    return userCount;
+}
+
+// Client calls one run of f makes, counted from the trace outside the timed loop.
+template <typename F>
+std::size_t callsOf(F&& f) {
+    emu::setTracing(true);
+    emu::clearTrace();
+    f();
+    const std::size_t n = emu::trace().size();
+    emu::clearTrace();
+    emu::setTracing(false);
+    return n;
+}
+
+// ---- the raw client
+
+// The entry points as the library binds them: libcalwin32.so from the profile folder, looked up by name.
+struct RawClient {
+    nwclient::NWScanObject_t* scanObject = nullptr;
+    nwclient::NWReadPropertyValue_t* readPropertyValue = nullptr;
+    nwclient::NWGetObjectName_t* getObjectName = nullptr;
+};
+
+const RawClient& raw() {
+    static const RawClient client = [] {
+        const char* dir = std::getenv("KAVEL_CLIENT_DIR");
+        if (!dir) throw std::runtime_error("KAVEL_CLIENT_DIR is not set");
+        const std::string path = std::string(dir) + "/libcalwin32.so";
+        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!module) throw std::runtime_error("cannot load " + path);
+        RawClient c;
+        c.scanObject = reinterpret_cast<nwclient::NWScanObject_t*>(::dlsym(module, "NWScanObject"));
+        c.readPropertyValue = reinterpret_cast<nwclient::NWReadPropertyValue_t*>(::dlsym(module, "NWReadPropertyValue"));
+        c.getObjectName = reinterpret_cast<nwclient::NWGetObjectName_t*>(::dlsym(module, "NWGetObjectName"));
+        if (!c.scanObject || !c.readPropertyValue || !c.getObjectName)
+            throw std::runtime_error(path + " lacks a bindery function");
+        return c;
+    }();
+    return client;
+}
+
+// The scan an application would write without the library: one NWScanObject per object until the client
+// says there are no more.
+std::size_t rawBinderyList(NWCONN_HANDLE conn, NWOBJ_TYPE type) {
+    const auto scan = raw().scanObject;
+    std::size_t count = 0;
+    NWOBJ_ID id = 0xFFFFFFFF;
+    for (;;) {
+        char name[nwrec::OBJECT_NAME_SIZE] = {};
+        NWOBJ_TYPE foundType = 0;
+        nuint8 hasProperties = 0, flags = 0, security = 0;
+        if (scan(conn, "*", type, &id, name, &foundType, &hasProperties, &flags, &security) != 0) break;
+        benchmark::DoNotOptimize(name);
+        ++count;
+    }
+    return count;
+}
+
+// A group's members without the library: each GROUP_MEMBERS segment, then the name of each filled slot.
+std::size_t rawMemberList(NWCONN_HANDLE conn, const char* group) {
+    const RawClient& c = raw();
+    std::size_t count = 0;
+    for (unsigned segment = 1; segment <= 255; ++segment) {
+        nuint8 value[nwrec::PROPERTY_SEGMENT_SIZE] = {};
+        nuint8 more = 0, flags = 0;
+        if (c.readPropertyValue(conn, group, nwtypes::OT_USER_GROUP, "GROUP_MEMBERS", static_cast<nuint8>(segment),
+                                value, &more, &flags) != 0)
+            break;
+        for (std::size_t slot = 0; slot < nwrec::SET_SLOTS; ++slot) {
+            const auto id = nwbuf::readAt<NWOBJ_ID>(value, slot * 4);
+            if (id == 0) continue;
+            char name[nwrec::OBJECT_NAME_SIZE] = {};
+            NWOBJ_TYPE type = 0;
+            if (c.getObjectName(conn, id, name, &type) == 0) ++count;
+            benchmark::DoNotOptimize(name);
+        }
+        if (more == 0) break;
+    }
+    return count;
+}
+
+// ---- the benchmarks
+
+// The counters every list benchmark reports; expected is what one list must hold, or the run is refused.
+void finish(benchmark::State& state, std::size_t listed, std::size_t expected, std::size_t calls) {
+    if (listed != expected) {
+        state.SkipWithError(("listed " + std::to_string(listed) + " of " + std::to_string(expected)).c_str());
+        return;
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * listed));
+    state.SetComplexityN(state.range(0));
+    state.counters["items"] = static_cast<double>(listed);
+    state.counters["calls/item"] = static_cast<double>(calls) / static_cast<double>(listed);
+}
+
+void binderyListLibrary(benchmark::State& state) {
+    const auto users = static_cast<std::size_t>(state.range(0));
+    const std::size_t expected = useNetwork(users, 0);
+    const std::size_t calls = callsOf([] { kavel::getBinderyList(FS3, nwtypes::OT_USER); });
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        TStringList list = kavel::getBinderyList(FS3, nwtypes::OT_USER);
+        listed = static_cast<std::size_t>(list.count());
+        benchmark::DoNotOptimize(list);
+    }
+    finish(state, listed, expected, calls);
+}
+
+void binderyListRaw(benchmark::State& state) {
+    const auto users = static_cast<std::size_t>(state.range(0));
+    const std::size_t expected = useNetwork(users, 0);
+    const std::size_t calls = callsOf([] { rawBinderyList(FS3, nwtypes::OT_USER); });
+    std::size_t listed = 0;
+    for (auto _ : state) listed = rawBinderyList(FS3, nwtypes::OT_USER);
+    finish(state, listed, expected, calls);
+}
+
+void memberListLibrary(benchmark::State& state) {
+    const auto members = static_cast<std::size_t>(state.range(0));
+    useNetwork(MEMBER_POOL, members);
+    const std::size_t calls = callsOf([] { kavel::getMemberList(FS3, GROUP, true); });
+    std::size_t listed = 0;
+    for (auto _ : state) {
+        TStringList list = kavel::getMemberList(FS3, GROUP, true);
+        listed = static_cast<std::size_t>(list.count());
+        benchmark::DoNotOptimize(list);
+    }
+    finish(state, listed, members, calls);
+}
+
+void memberListRaw(benchmark::State& state) {
+    const auto members = static_cast<std::size_t>(state.range(0));
+    useNetwork(MEMBER_POOL, members);
+    const std::size_t calls = callsOf([] { rawMemberList(FS3, GROUP); });
+    std::size_t listed = 0;
+    for (auto _ : state) listed = rawMemberList(FS3, GROUP);
+    finish(state, listed, members, calls);
+}
+
+// Users added to the small network: 1,000, 10,000 and 100,000.
+void userCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("users")->RangeMultiplier(10)->Range(1000, 100000);
+}
+
+// Members of the group: up to 8,000, near the 255 segments of 32 slots a set can hold.
+void memberCounts(benchmark::internal::Benchmark* b) {
+    b->ArgName("members")->Arg(250)->Arg(1000)->Arg(8000);
+}
+
+BENCHMARK(binderyListLibrary)
+    ->Name("BinderyList/library")
+    ->Apply(userCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(binderyListRaw)
+    ->Name("BinderyList/raw")
+    ->Apply(userCounts)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(memberListLibrary)
+    ->Name("MemberList/library")
+    ->Apply(memberCounts)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+BENCHMARK(memberListRaw)
+    ->Name("MemberList/raw")
+    ->Apply(memberCounts)
+    ->Unit(benchmark::kMicrosecond)
+    ->Complexity(benchmark::oN);
+
+}  // namespace
