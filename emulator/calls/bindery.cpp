@@ -4,11 +4,6 @@
 
 namespace emu::impl {
 
-using namespace emu::calls;
-using detail::net;
-using detail::note;
-using detail::noting;
-
 namespace {
 
 std::optional<Link> linkFor(NWCONN_HANDLE conn) { return link(net(), conn); }

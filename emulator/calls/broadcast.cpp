@@ -6,12 +6,6 @@
 
 namespace emu::impl {
 
-using namespace emu::calls;
-using detail::changed;
-using detail::net;
-using detail::note;
-using detail::noting;
-
 namespace {
 
 // Delivery results per target connection.

@@ -126,4 +126,22 @@ inline bool isManager(const Server& s, ObjectId who) {
     return false;
 }
 
+// The workstation's primary connection, as both the connection-control and the calls library report it.
+inline NWCCODE primaryHandle(Network& net, NWCONN_HANDLE* out) {
+    if (!out) return nwerr::INVALID_PARAMETER;
+    const NWCONN_HANDLE primary = net.workstation.primary;
+    if (primary == 0 || !link(net, primary)) return nwerr::NO_CONNECTION_TO_SERVER;
+    *out = primary;
+    return nwerr::SUCCESSFUL;
+}
+
 }  // namespace emu::calls
+
+namespace emu::impl {
+// The names every client function's source works with.
+using namespace emu::calls;
+using detail::changed;
+using detail::net;
+using detail::note;
+using detail::noting;
+}  // namespace emu::impl

@@ -6,19 +6,7 @@
 
 namespace emu::impl {
 
-using namespace emu::calls;
-using detail::changed;
-using detail::net;
-using detail::note;
-using detail::noting;
-
-NWCCODE NWCCGetPrimConnRef(nuint32* connRef) {
-    if (!connRef) return nwerr::INVALID_PARAMETER;
-    Network& n = net();
-    if (n.workstation.primary == 0 || !link(n, n.workstation.primary)) return nwerr::NO_CONNECTION_TO_SERVER;
-    *connRef = n.workstation.primary;
-    return nwerr::SUCCESSFUL;
-}
+NWCCODE NWCCGetPrimConnRef(nuint32* connRef) { return primaryHandle(net(), connRef); }
 
 NWCCODE NWCCOpenConnByRef(nuint32 connRef, nuint32, nuint32, NWCONN_HANDLE* conn) {
     if (!conn) return nwerr::INVALID_PARAMETER;

@@ -8,24 +8,12 @@
 
 namespace emu::impl {
 
-using namespace emu::calls;
-using detail::changed;
-using detail::net;
-using detail::note;
-using detail::noting;
-
 NWCCODE NWCallsInit(void*, void*) {
     // The gate has loaded the network by now; there is nothing else to start.
     return nwerr::SUCCESSFUL;
 }
 
-NWCCODE NWGetPrimaryConnectionID(NWCONN_HANDLE* conn) {
-    if (!conn) return nwerr::INVALID_PARAMETER;
-    Network& n = net();
-    if (n.workstation.primary == 0 || !link(n, n.workstation.primary)) return nwerr::NO_CONNECTION_TO_SERVER;
-    *conn = n.workstation.primary;
-    return nwerr::SUCCESSFUL;
-}
+NWCCODE NWGetPrimaryConnectionID(NWCONN_HANDLE* conn) { return primaryHandle(net(), conn); }
 
 NWCCODE NWGetConnectionNumber(NWCONN_HANDLE conn, NWCONN_NUM* connNumber) {
     const auto l = link(net(), conn);

@@ -8,10 +8,6 @@
 
 namespace emu::impl {
 
-using namespace emu::calls;
-using detail::changed;
-using detail::net;
-
 namespace {
 
 NWCCODE fillRecord(NWCONN_HANDLE conn, void* record, std::size_t size, std::span<const records::Field> layout,
