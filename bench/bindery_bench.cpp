@@ -15,11 +15,11 @@
 #include <string>
 #include <utility>
 
-#include "calls/kavel.h"
-#include "core/nwtypes.h"
+#include <kavel/calls/kavel.h>
+#include <kavel/core/nwtypes.h>
 #include "emulator/control/emucontrol.h"
-#include "platform/nwbuffer.h"
-#include "platform/nwclient.h"
+#include <kavel/client/nwbuffer.h>
+#include <kavel/client/nwclient.h>
 
 namespace {
 

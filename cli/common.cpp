@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "calls/binding.h"
-#include "core/nwtypes.h"
-#include "platform/nwclient.h"
-#include "platform/nwerrors.h"
+#include <kavel/client/binding.h>
+#include <kavel/core/nwtypes.h>
+#include <kavel/client/nwclient.h>
+#include <kavel/client/nwerrors.h>
 
 namespace cli {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "calls/kavel.h"
-#include "server/NWServer.h"
+#include <kavel/calls/kavel.h>
+#include <kavel/server/NWServer.h>
 
 namespace cli {
 

@@ -1,8 +1,8 @@
 // Who am I, and who shares my groups? A first program over the library.
 #include <cstdio>
 
-#include "calls/kavel.h"
-#include "server/NWServer.h"
+#include <kavel/calls/kavel.h>
+#include <kavel/server/NWServer.h>
 
 int main() {
     kavel::TKavel client;  // loads the client and finds the primary connection

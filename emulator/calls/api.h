@@ -3,10 +3,10 @@
 // network loaded) and then runs emu::impl::F, which acts on the network model.
 #pragma once
 
-#include "platform/nwclient.h"
+#include <kavel/client/nwclient.h>
 
 namespace emu::api {
-#define KAVEL_EMU_DECLARE(name, ret, params, args) ret NWAPI name params;
+#define KAVEL_EMU_DECLARE(name, gate, ret, params, args) ret NWAPI name params;
 KAVEL_CALWIN32_FUNCTIONS(KAVEL_EMU_DECLARE)
 KAVEL_CLXWIN32_FUNCTIONS(KAVEL_EMU_DECLARE)
 KAVEL_NETWIN32_FUNCTIONS(KAVEL_EMU_DECLARE)

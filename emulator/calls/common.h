@@ -10,9 +10,9 @@
 
 #include "control/state.h"
 #include "model/network.h"
-#include "platform/nwbuffer.h"
-#include "platform/nwclient.h"
-#include "platform/nwerrors.h"
+#include <kavel/client/nwbuffer.h>
+#include <kavel/client/nwclient.h>
+#include <kavel/client/nwerrors.h>
 
 namespace emu::calls {
 

@@ -4,5 +4,5 @@
 
 #include "calls/api.h"
 
-#define KAVEL_EMU_EXPORT(name, ret, params, args)                                                                     \
+#define KAVEL_EMU_EXPORT(name, gate, ret, params, args)                                                                  \
     extern "C" __attribute__((visibility("default"))) ret NWAPI name params { return emu::api::name args; }

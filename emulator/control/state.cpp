@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "platform/nwerrors.h"
+#include <kavel/client/nwerrors.h>
 
 #ifndef KAVEL_DEMO_NETWORK_DIR
 #define KAVEL_DEMO_NETWORK_DIR ""
@@ -205,15 +205,14 @@ std::string formatValue(std::string_view name, std::uint64_t value, int bits) {
 
 // ---- the gate
 
-void Gate::decide(std::string_view function) {
+void Gate::decide(std::string_view function, nwclient::Gate needs) {
     State& s = State::get();
     if (const auto it = s.failures.find(function); it != s.failures.end()) {
         blocked_ = true;
         code_ = it->second;
         return;
     }
-    // Pure conversions answer without a network.
-    if (function == "NWLongSwap" || function == "NWUnpackDateTime") return;
+    if (needs == nwclient::Gate::NONE) return;
     if (!s.ensureLoaded(function == "NWCallsInit")) {
         blocked_ = true;
         code_ = nwerr::REQUESTER_FAILURE;

@@ -14,6 +14,8 @@
 #include <type_traits>
 #include <vector>
 
+#include <kavel/client/nwclient.h>
+
 #include "control/emucontrol.h"
 #include "model/network.h"
 
@@ -127,16 +129,17 @@ std::string formatArgs(std::string_view names, const std::tuple<A...>& args) {
 class Gate {
 public:
     template <typename... A>
-    Gate(const char* function, const char* argNames, const std::tuple<A...>& args) : lock_(State::get().mutex) {
+    Gate(const char* function, nwclient::Gate needs, const char* argNames, const std::tuple<A...>& args)
+        : lock_(State::get().mutex) {
         State& s = State::get();
         if (s.tracing) s.trace.push_back({function, formatArgs(argNames, args)});
-        decide(function);
+        decide(function, needs);
     }
     bool blocked() const { return blocked_; }
     std::uint32_t code() const { return code_; }
 
 private:
-    void decide(std::string_view function);
+    void decide(std::string_view function, nwclient::Gate needs);
     std::unique_lock<std::recursive_mutex> lock_;
     bool blocked_ = false;
     std::uint32_t code_ = 0;

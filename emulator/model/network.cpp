@@ -7,7 +7,7 @@
 #include <ctime>
 #include <limits>
 
-#include "platform/civil.h"
+#include <kavel/client/civil.h>
 
 namespace emu {
 

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/nwclient.h"
+#include <kavel/client/nwclient.h>
 
 namespace emu::records {
 

@@ -1,10 +1,10 @@
 // Unit kavel: loading the client, the unit's state and the primary connection.
-#include "calls/kavel.h"
+#include <kavel/calls/kavel.h>
 
 #include <cstddef>
 
-#include "calls/kavel_private.h"
-#include "framework/sysutils.h"
+#include <kavel/calls/kavel_private.h>
+#include <kavel/framework/sysutils.h>
 
 namespace kavel {
 

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <string>
 
-#include "core/nwtypes.h"
-#include "framework/classes.h"
-#include "framework/sysutils.h"
-#include "platform/nwclient.h"
-#include "platform/winapi.h"
+#include <kavel/core/nwtypes.h>
+#include <kavel/framework/classes.h>
+#include <kavel/framework/sysutils.h>
+#include <kavel/client/nwclient.h>
+#include <kavel/platform/winapi.h>
 
 namespace kavel {
 

@@ -1,10 +1,10 @@
 // Unit kavel: broadcast messages.
 #include <algorithm>
 
-#include "calls/kavel.h"
-#include "calls/kavel_private.h"
-#include "core/nwtypes.h"
-#include "platform/nwbuffer.h"
+#include <kavel/calls/kavel.h>
+#include <kavel/calls/kavel_private.h>
+#include <kavel/core/nwtypes.h>
+#include <kavel/client/nwbuffer.h>
 
 namespace kavel {
 

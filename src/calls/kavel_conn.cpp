@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <array>
 
-#include "calls/kavel.h"
-#include "calls/kavel_private.h"
-#include "core/nwtypes.h"
-#include "platform/nwbuffer.h"
-#include "server/NWServer.h"
-#include "tools/Nwtools.h"
+#include <kavel/calls/kavel.h>
+#include <kavel/calls/kavel_private.h>
+#include <kavel/core/nwtypes.h>
+#include <kavel/client/nwbuffer.h>
+#include <kavel/server/NWServer.h>
+#include <kavel/tools/Nwtools.h>
 
 namespace kavel {
 

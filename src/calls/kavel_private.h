@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "calls/binding.h"
-#include "platform/nwbuffer.h"
-#include "platform/nwclient.h"
+#include <kavel/client/binding.h>
+#include <kavel/client/nwbuffer.h>
+#include <kavel/client/nwclient.h>
 
 namespace kavel::cells {
 

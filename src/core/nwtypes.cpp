@@ -1,4 +1,4 @@
-#include "core/nwtypes.h"
+#include <kavel/core/nwtypes.h>
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "framework/classes.h"
+#include <kavel/framework/classes.h>
 
 #include <unistd.h>
 
@@ -6,7 +6,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "framework/sysutils.h"
+#include <kavel/framework/sysutils.h>
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/dialogs.h"
+#include <kavel/framework/dialogs.h>
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "framework/sysutils.h"
+#include <kavel/framework/sysutils.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cmath>
 #include <ctime>
 
-#include "platform/civil.h"
+#include <kavel/client/civil.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "server/NWServer.h"
+#include <kavel/server/NWServer.h>
 
 #include <cstring>
 #include <iterator>
 
-#include "calls/binding.h"
-#include "calls/kavel.h"
-#include "platform/nwbuffer.h"
-#include "platform/nwerrors.h"
-#include "tools/Nwtools.h"
+#include <kavel/client/binding.h>
+#include <kavel/calls/kavel.h>
+#include <kavel/client/nwbuffer.h>
+#include <kavel/client/nwerrors.h>
+#include <kavel/tools/Nwtools.h>
 
 namespace NWServer {
 

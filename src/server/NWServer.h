@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <string>
 
-#include "framework/classes.h"
-#include "framework/sysutils.h"
-#include "platform/nwclient.h"
+#include <kavel/framework/classes.h>
+#include <kavel/framework/sysutils.h>
+#include <kavel/client/nwclient.h>
 
 namespace NWServer {
 

@@ -1,4 +1,4 @@
-#include "tools/Nwtools.h"
+#include <kavel/tools/Nwtools.h>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <limits>
 #include <thread>
 
-#include "framework/dialogs.h"
-#include "platform/winapi.h"
+#include <kavel/framework/dialogs.h>
+#include <kavel/platform/winapi.h>
 
 namespace Nwtools {
 namespace {

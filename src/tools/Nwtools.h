@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "framework/classes.h"
-#include "framework/sysutils.h"
+#include <kavel/framework/classes.h>
+#include <kavel/framework/sysutils.h>
 
 namespace Nwtools {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "calls_fixture.h"
-#include "framework/sysutils.h"
+#include <kavel/framework/sysutils.h>
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "calls_fixture.h"
-#include "framework/sysutils.h"
-#include "platform/nwclient.h"
+#include <kavel/framework/sysutils.h>
+#include <kavel/client/nwclient.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/nwtypes.h"
+#include <kavel/core/nwtypes.h>
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "calls/api.h"
 #include "emulator/control/emucontrol.h"
-#include "platform/nwbuffer.h"
-#include "platform/nwerrors.h"
+#include <kavel/client/nwbuffer.h>
+#include <kavel/client/nwerrors.h>
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;

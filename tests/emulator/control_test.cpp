@@ -15,7 +15,7 @@
 #include "calls/api.h"
 #include "control/state.h"
 #include "emulator/control/emucontrol.h"
-#include "platform/nwerrors.h"
+#include <kavel/client/nwerrors.h>
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "emulator/control/emucontrol.h"
-#include "platform/nwclient.h"
+#include <kavel/client/nwclient.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-#define KAVEL_NAME_OF(name, ret, params, args) #name,
+#define KAVEL_NAME_OF(name, gate, ret, params, args) #name,
 const std::vector<std::string> TABLES[] = {
     {KAVEL_CALWIN32_FUNCTIONS(KAVEL_NAME_OF)},
     {KAVEL_CLXWIN32_FUNCTIONS(KAVEL_NAME_OF)},

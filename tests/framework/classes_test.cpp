@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "framework/classes.h"
-#include "framework/sysutils.h"
+#include <kavel/framework/classes.h>
+#include <kavel/framework/sysutils.h>
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "framework/dialogs.h"
+#include <kavel/framework/dialogs.h>
 
 namespace {
 

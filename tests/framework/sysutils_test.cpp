@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "framework/sysutils.h"
+#include <kavel/framework/sysutils.h>
 
 namespace fs = std::filesystem;
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "model/records.h"
-#include "platform/nwbuffer.h"
+#include <kavel/client/nwbuffer.h>
 #include "server_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "emulator/control/emucontrol.h"
-#include "server/NWServer.h"
+#include <kavel/server/NWServer.h>
 #include "support/small_network.h"
 
 namespace server_test {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "calls/kavel.h"
+#include <kavel/calls/kavel.h>
 #include "emulator/control/emucontrol.h"
-#include "platform/nwerrors.h"
+#include <kavel/client/nwerrors.h>
 
 namespace small_network {
 

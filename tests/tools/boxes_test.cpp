@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "framework/dialogs.h"
-#include "tools/Nwtools.h"
+#include <kavel/framework/dialogs.h>
+#include <kavel/tools/Nwtools.h>
 
 using namespace Nwtools;
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <string>
 
-#include "tools/Nwtools.h"
+#include <kavel/tools/Nwtools.h>
 
 using namespace Nwtools;
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "tools/Nwtools.h"
+#include <kavel/tools/Nwtools.h>
 
 using namespace Nwtools;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "tools/Nwtools.h"
+#include <kavel/tools/Nwtools.h>
 
 using namespace Nwtools;
 using namespace std::string_literals;

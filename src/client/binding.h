@@ -6,16 +6,19 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/nwclient.h"
-#include "platform/winapi.h"
+#include <kavel/client/nwclient.h>
 
 namespace kavel::bind {
 
-// Module handles of the four client libraries, indexed by nwclient::Library; 0 while not loaded.
+// Module handles of the four client libraries, indexed by nwclient::Library; null while not loaded.
 // Units name their own (kavel::hNWCalls is clientModules[CALWIN32]).
-extern winapi::HMODULE clientModules[4];
+using Module = void*;
+extern Module clientModules[4];
 
-inline winapi::HMODULE& moduleOf(nwclient::Library lib) { return clientModules[static_cast<std::size_t>(lib)]; }
+inline Module& moduleOf(nwclient::Library lib) { return clientModules[static_cast<std::size_t>(lib)]; }
+
+// The named export of a loaded client library, or null (null also while the library is not loaded).
+void* resolve(nwclient::Library lib, const char* name);
 
 // One entry point of a client library. A cell that could not be resolved stays empty and is tried again on
 // the next call, so a library loaded later is still found.
@@ -35,7 +38,7 @@ public:
 
 private:
     F* lookup() const {
-        return reinterpret_cast<F*>(winapi::GetProcAddress(moduleOf(lib_), name_));
+        return reinterpret_cast<F*>(resolve(lib_, name_));
     }
 
     const char* name_;

@@ -1,8 +1,14 @@
-#include "calls/binding.h"
+#include <kavel/client/binding.h>
+
+#include <kavel/platform/winapi.h>
 
 namespace kavel::bind {
 
-winapi::HMODULE clientModules[4] = {};
+Module clientModules[4] = {};
+
+void* resolve(nwclient::Library lib, const char* name) {
+    return reinterpret_cast<void*>(winapi::GetProcAddress(moduleOf(lib), name));
+}
 
 }  // namespace kavel::bind
 
