@@ -1,9 +1,14 @@
-// CALWIN32: bindery, connections, file system, broadcasts, server facts.
+// CALWIN32: bindery, connections, file system, broadcasts, server facts, queues.
 // One line per function: X(name, gate, return type, parameters, argument names); gate says what the
 // emulated client needs before it answers (NONE: nothing, READ: the network, CHANGE: the network, changed).
+// The library's table is the union of its areas; an area that grows long gets a file of its own
+// (calwin32_<area>.h defining KAVEL_CALWIN32_<AREA>(X)) and one line below.
 #pragma once
 
-#define KAVEL_CALWIN32_FUNCTIONS(X)                                                                                    \
+#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X)
+
+// Connections, identity, bindery reads, broadcasts and server facts.
+#define KAVEL_CALWIN32_CORE(X)                                                                                    \
     X(NWCallsInit, READ, NWCCODE, (void* reserved1, void* reserved2), (reserved1, reserved2))                          \
     X(NWGetPrimaryConnectionID, READ, NWCCODE, (NWCONN_HANDLE * conn), (conn))                                         \
     X(NWGetConnectionNumber, READ, NWCCODE, (NWCONN_HANDLE conn, NWCONN_NUM * connNumber), (conn, connNumber))         \
