@@ -120,4 +120,39 @@ bool broadcastToConsole(std::uint32_t conn, const std::string& message);
 bool broadcastToConn(std::uint32_t conn, std::uint16_t connNumber, const std::string& message);
 bool sendLineMessage(std::uint32_t conn, const std::string& user, const std::string& message);
 
+// ==== drives, mapping, paths, file copy and open files
+// Drive letters are A to Z in either case; any other letter, and an empty text, gives false or 0 at once.
+
+// A network drive's mapping (getMapInfo); texts are cut at their maximum length.
+struct TNWDriveInfo {
+    std::uint32_t connHandle = 0;
+    std::string serverName;  // at most 40 characters
+    std::string fullPath;    // at most 128 characters, VOLUME:DIR\...
+    std::uint16_t status = 0;
+};
+
+// A path as the client takes it apart (getPathInfo); texts are cut at their maximum length.
+struct TNWPathParts {
+    std::uint32_t connHandle = 0;
+    std::string serverName;  // at most 40 characters
+    std::string volumeName;  // at most 128 characters
+    std::string dirPath;     // at most 128 characters
+};
+
+bool map(char drive, const std::string& path);             // replaces the letter's mapping
+bool mapDelete(const std::string& drive);                  // the drive of the text's first letter
+char getFirstNetDrive();                                   // its letter, 0 when none
+char getNextNetDrive();                                    // the first free letter from it on, 0 when none
+bool getMapInfo(char drive, TNWDriveInfo& info);           // false for a letter that is no network drive
+TStringList mapShow();                                     // one line per drive letter
+std::uint16_t convertLocalFileHandle(std::uint32_t handle);  // the NetWare handle's first 16 bits, 0 if none
+bool getPathInfo(const std::string& path, TNWPathParts& info);
+bool parseNetwarePath(std::uint32_t conn, const std::string& path, TNWPathInfo& info);
+bool _nwCopy(const std::string& source, const std::string& dest);  // copied by the server
+// Copied by the server when it can, else through this workstation; the screen cursor and the source's
+// read-only attribute are restored on every path. Raises EInOutError when the local copy cannot read or write.
+bool nCopy(const std::string& source, const std::string& dest);
+TStringList getConnOpenFiles(std::uint32_t conn, std::uint16_t connNumber);  // file names, lock type attached
+TStringList getOpenFileUsers(std::uint32_t conn, const std::string& fileName);  // "[n]   NAME", n attached
+
 }  // namespace kavel

@@ -5,7 +5,10 @@
 // (calwin32_<area>.h defining KAVEL_CALWIN32_<AREA>(X)) and one line below.
 #pragma once
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X)
+#include <kavel/client/calwin32_control.h>
+#include <kavel/client/calwin32_drives.h>
+
+#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_DRIVES(X) KAVEL_CALWIN32_CONTROL(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

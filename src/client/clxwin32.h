@@ -19,4 +19,5 @@
     X(NWCCOpenConnByName, CHANGE, NWCCODE,                                                                             \
       (NWCONN_HANDLE startConn, const char* name, nuint32 nameFormat, nuint32 openState, nuint32 tranType,             \
        NWCONN_HANDLE* conn),                                                                                           \
-      (startConn, name, nameFormat, openState, tranType, conn))
+      (startConn, name, nameFormat, openState, tranType, conn))                                                      \
+    X(NWCCCloseConn, CHANGE, NWCCODE, (NWCONN_HANDLE conn), (conn))

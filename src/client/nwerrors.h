@@ -10,6 +10,7 @@ namespace nwerr {
 inline constexpr std::uint32_t SUCCESSFUL = 0x0000;
 inline constexpr std::uint32_t ALREADY_ATTACHED = 0x8800;
 inline constexpr std::uint32_t INVALID_CONNECTION = 0x8801;
+inline constexpr std::uint32_t BAD_DRIVE_BASE = 0x8805;  // not a network drive of this workstation
 inline constexpr std::uint32_t NO_FREE_CONNECTION_SLOTS = 0x8806;  // the workstation's or server's table is full
 inline constexpr std::uint32_t NO_CONNECTION_TO_SERVER = 0x880F;
 inline constexpr std::uint32_t NO_MORE_ENTRIES = 0x8812;  // end of a requester-side scan
@@ -19,19 +20,23 @@ inline constexpr std::uint32_t UNKNOWN_FILE_SERVER = 0x8847;
 inline constexpr std::uint32_t INVALID_INFO_TYPE = 0x886A;
 inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date or time out of range
 inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot reach its network
+inline constexpr std::uint32_t SEMAPHORE_OVERFLOW = 0x8901;  // a signal beyond the highest value
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
 inline constexpr std::uint32_t INVALID_PATH = 0x899C;
 inline constexpr std::uint32_t NO_SUCH_MEMBER = 0x89EA;
 inline constexpr std::uint32_t PROPERTY_NOT_SET = 0x89EB;   // property is an item, not a set
 inline constexpr std::uint32_t NO_SUCH_SEGMENT = 0x89EC;
+inline constexpr std::uint32_t INTRUDER_LOCKOUT = 0x89C5;  // too many wrong passwords
 inline constexpr std::uint32_t NOT_BINDERY_ADMIN = 0x89C6;  // no console operator rights
+inline constexpr std::uint32_t LOGINS_DISABLED = 0x89D9;  // the server accepts no new logins
 inline constexpr std::uint32_t NO_OBJECT_READ_PRIVILEGE = 0x89F2;
 inline constexpr std::uint32_t NO_PROPERTY_READ_PRIVILEGE = 0x89F9;
 inline constexpr std::uint32_t NO_SUCH_PROPERTY = 0x89FB;
 inline constexpr std::uint32_t NO_SUCH_OBJECT = 0x89FC;
 inline constexpr std::uint32_t BAD_STATION_NUMBER = 0x89FD;
 inline constexpr std::uint32_t BINDERY_LOCKED = 0x89FE;
+inline constexpr std::uint32_t TIMEOUT_FAILURE = 0x89FE;  // the server's same code, for a wait that timed out
 inline constexpr std::uint32_t FAILURE = 0x89FF;  // also a wrong password
 
 // The meaning of a known code, empty for any other.
@@ -40,6 +45,7 @@ constexpr std::string_view text(std::uint32_t code) {
         case SUCCESSFUL: return "successful";
         case ALREADY_ATTACHED: return "already attached";
         case INVALID_CONNECTION: return "invalid connection";
+        case BAD_DRIVE_BASE: return "not a network drive";
         case NO_FREE_CONNECTION_SLOTS: return "no free connection slots";
         case NO_CONNECTION_TO_SERVER: return "no connection to server";
         case NO_MORE_ENTRIES: return "no more entries";
@@ -49,19 +55,22 @@ constexpr std::string_view text(std::uint32_t code) {
         case INVALID_INFO_TYPE: return "invalid information type";
         case INVALID_DATE_TIME: return "invalid date or time";
         case REQUESTER_FAILURE: return "network not available";
+        case SEMAPHORE_OVERFLOW: return "semaphore overflow";
         case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
         case NO_SUCH_VOLUME: return "no such volume";
         case INVALID_PATH: return "invalid path";
         case NO_SUCH_MEMBER: return "no such member";
         case PROPERTY_NOT_SET: return "property is not a set";
         case NO_SUCH_SEGMENT: return "no such segment";
+        case INTRUDER_LOCKOUT: return "account locked by intruder detection";
         case NOT_BINDERY_ADMIN: return "no console rights";
+        case LOGINS_DISABLED: return "logins disabled";
         case NO_OBJECT_READ_PRIVILEGE: return "no object read privilege";
         case NO_PROPERTY_READ_PRIVILEGE: return "no property read privilege";
         case NO_SUCH_PROPERTY: return "no such property";
         case NO_SUCH_OBJECT: return "no such object";
         case BAD_STATION_NUMBER: return "bad station number";
-        case BINDERY_LOCKED: return "bindery locked";
+        case BINDERY_LOCKED: return "bindery locked or timed out";
         case FAILURE: return "failure or wrong password";
         case 0xFFFF: return "client library not loaded";
         case 0xFFFFFFFF: return "no client entry point";

@@ -10,6 +10,7 @@
 #endif
 
 using nuint8 = std::uint8_t;
+using nint16 = std::int16_t;
 using nuint16 = std::uint16_t;
 using nuint32 = std::uint32_t;
 using NWCCODE = std::uint32_t;        // completion code, 0 = success

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include <kavel/client/civil.h>
+#include <kavel/platform/redirector.h>
 
 namespace {
 
@@ -513,11 +514,15 @@ TDateTime StrToDateTime(std::string_view text) {
 
 // ---- files
 
+// Paths on mapped network drives (F:\DIR\FILE) name files on their volumes; winapi::hostPath finds them.
+
 int FileOpen(const std::string& path, int mode) {
     int flags = O_RDONLY;
     if ((mode & 3) == fmOpenWrite) flags = O_WRONLY;
     else if ((mode & 3) == fmOpenReadWrite) flags = O_RDWR;
-    const int fd = ::open(path.c_str(), flags | O_CLOEXEC);
+    const std::string host = winapi::hostPath(path);
+    if (host.empty()) return -1;
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -528,7 +533,9 @@ int FileOpen(const std::string& path, int mode) {
 }
 
 int FileCreate(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const std::string host = winapi::hostPath(path);
+    if (host.empty()) return -1;
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     return fd < 0 ? -1 : fd;
 }
 
@@ -556,12 +563,14 @@ std::int32_t FileWrite(int handle, const void* buffer, std::int32_t count) {
 
 bool FileExists(const std::string& path) {
     struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+    const std::string host = winapi::hostPath(path);
+    return !host.empty() && ::stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
 int FileGetAttr(const std::string& path) {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return -1;
+    const std::string host = winapi::hostPath(path);
+    if (host.empty() || ::stat(host.c_str(), &st) != 0) return -1;
     int attributes = 0;
     if (S_ISDIR(st.st_mode)) attributes |= faDirectory;
     if ((st.st_mode & S_IWUSR) == 0) attributes |= faReadOnly;
@@ -572,11 +581,13 @@ int FileGetAttr(const std::string& path) {
 
 int FileSetAttr(const std::string& path, int attributes) {
     struct stat st {};
-    if (path.empty() || ::stat(path.c_str(), &st) != 0) return errno;
+    const std::string host = winapi::hostPath(path);
+    if (host.empty()) return ENOENT;
+    if (::stat(host.c_str(), &st) != 0) return errno;
     mode_t mode = st.st_mode & 07777;
     if (attributes & faReadOnly) mode &= static_cast<mode_t>(~(S_IWUSR | S_IWGRP | S_IWOTH));
     else mode |= S_IWUSR;
-    return ::chmod(path.c_str(), mode) == 0 ? 0 : errno;
+    return ::chmod(host.c_str(), mode) == 0 ? 0 : errno;
 }
 
 std::int32_t FileGetDate(int handle) {

@@ -1,5 +1,7 @@
 #include "winapi.h"
 
+#include "redirector.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -61,14 +63,20 @@ std::uint32_t GetTickCount() {
     return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-bool DeleteFileA(const char* path) { return path && ::unlink(path) == 0; }
+bool DeleteFileA(const char* path) {
+    if (!path) return false;
+    const std::string host = hostPath(path);
+    return !host.empty() && ::unlink(host.c_str()) == 0;
+}
 
 HFILE _lopen(const char* path, int mode) {
     if (!path) return HFILE_ERROR;
+    const std::string host = hostPath(path);
+    if (host.empty()) return HFILE_ERROR;
     int flags = O_RDONLY;
     if ((mode & 3) == OF_WRITE) flags = O_WRONLY;
     if ((mode & 3) == OF_READWRITE) flags = O_RDWR;
-    const int fd = ::open(path, flags | O_CLOEXEC);
+    const int fd = ::open(host.c_str(), flags | O_CLOEXEC);
     if (fd < 0) return HFILE_ERROR;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -80,8 +88,10 @@ HFILE _lopen(const char* path, int mode) {
 
 HFILE _lcreat(const char* path, int attributes) {
     if (!path) return HFILE_ERROR;
+    const std::string host = hostPath(path);
+    if (host.empty()) return HFILE_ERROR;
     const mode_t perms = (attributes & 1) ? 0444 : 0666;  // attribute 1: read-only
-    const int fd = ::open(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms);
+    const int fd = ::open(host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perms);
     return fd < 0 ? HFILE_ERROR : fd;
 }
 

@@ -83,4 +83,58 @@ bool getUserConnList(std::uint32_t conn, const std::string& objectName, std::uin
 TDateTime nwDateTimeToTDateTime(std::uint32_t packed);  // 1 January 1980 when it cannot be unpacked
 std::string ticksToTimeString(std::int32_t ticks);      // days:hh:mm:ss; the count is taken as unsigned
 
+// ==== server control: semaphores, logins, attaching, connections, NLMs, NCF files, volumes, parameters
+
+// A loaded NLM (getNLMInfo).
+struct TNWNLMInfo {
+    std::string FileName;
+    std::string NLMName;
+    std::string Version;     // major.minor.revision, as 4.10.2
+    std::string NoticeText;
+    TDateTime ReleaseDate = 0;  // 0 when the server gives no valid date
+    std::uint32_t NLMID = 0;
+    std::uint32_t Flags = 0;
+    std::uint32_t NLMType = 0;
+    std::uint32_t ParentID = 0;
+    std::uint32_t AllocAvailBytes = 0;
+    std::uint32_t AllocFreeCount = 0;
+    std::uint32_t MessageLanguage = 0;
+    std::uint32_t ReferencedPublics = 0;
+};
+
+// ---- semaphores: a handle of 0 means none
+std::uint32_t createSemaphore(std::uint32_t conn, const std::string& name, std::uint16_t initialValue);
+bool decSemaValue(std::uint32_t conn, std::uint32_t handle, std::uint16_t count);  // count waits, no timeout
+bool incSemaValue(std::uint32_t conn, std::uint32_t handle, std::uint16_t count);  // count signals
+std::uint16_t querySemaphore(std::uint32_t conn, std::uint32_t handle, std::int16_t& value);  // open count
+bool freeSemaphore(std::uint32_t conn, std::uint32_t handle);
+
+// ---- logins and the server's life (codes not kept)
+bool disableLogins(std::uint32_t conn);
+bool enableLogins(std::uint32_t conn);
+bool downServer(std::uint32_t conn);
+
+// ---- attaching, logging in and out, connections
+std::uint32_t attach(const std::string& serverName);  // the connection, also one already attached
+// Object type 0 logs in as a user; an existing attachment or login counts as success.
+bool NWLogin(const std::string& serverName, const std::string& userName, const std::string& password,
+             std::uint16_t objectType);
+bool NWLogout(std::uint32_t conn);  // logs out, then detaches
+bool clearConnection(std::uint32_t conn, std::uint32_t connNumber);
+bool closeConnection(std::uint32_t conn);
+
+// ---- NLMs and NCF files
+TStringList getNLMList(std::uint32_t conn);  // file names, NLM number attached
+std::uint32_t getNLMID(std::uint32_t conn, const std::string& nlmFileName);  // 0 when not loaded
+bool getNLMInfo(std::uint32_t conn, std::uint32_t nlmID, TNWNLMInfo& info);
+bool serverExecNCFFile(std::uint32_t conn, const std::string& path);
+bool nlmLoad(std::uint32_t conn, const std::string& path);  // an unparsable path goes to the server's search
+bool nlmUnload(std::uint32_t conn, const std::string& nlmFileName);  // any directory part is dropped
+
+// ---- volumes and parameters
+std::uint32_t mountVolume(std::uint32_t conn, const std::string& volName);  // its number; 0 on failure
+bool dismountVolume(std::uint32_t conn, const std::string& volName);
+bool serverSetStringValue(std::uint32_t conn, const std::string& parameterName, const std::string& value);
+bool serverSetIntegerValue(std::uint32_t conn, const std::string& parameterName, std::uint32_t value);
+
 }  // namespace NWServer
