@@ -47,6 +47,22 @@ int main(int argc, char** argv) {
     set_server_command(app);
     set_preferred_command(app);
     set_version_command(app);
+    set_map_command(app);
+    set_ncopy_command(app);
+    set_openfiles_command(app);
+    set_fileusers_command(app);
+    set_attach_command(app);
+    set_login_command(app);
+    set_logout_command(app);
+    set_nlm_command(app);
+    set_ncf_command(app);
+    set_mount_command(app);
+    set_dismount_command(app);
+    set_set_command(app);
+    set_logins_command(app);
+    set_clear_command(app);
+    set_down_command(app);
+    set_semaphore_command(app);
 
     try {
         app.parse(argc, argv);

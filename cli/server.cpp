@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "common.h"
+#include "control_common.h"
 #include "output.h"
 
 namespace {
@@ -21,15 +22,9 @@ void set_info_command(CLI::App& server) {
         const bool named = nameOption->count() > 0;
         const std::string name = named ? cli::binderyName(opts->name, "NAME") : std::string();
         cli::Session session;
-        session.resetErrors();
-        std::uint32_t conn = 0;
-        if (named) {
-            conn = NWServer::getServerHandle(name);
-            if (conn == 0) {
-                session.checkServer("getServerHandle");
-                cli::failWithText("getServerHandle", "no connection to " + name);
-            }
-        }
+        // A server not attached before is attached for the question and detached again afterwards.
+        cli::control::ServerConnection server(session, name);
+        const std::uint32_t conn = server.handle();
         NWServer::TNWServerInfo info;
         if (!NWServer::getServerStats(conn, info))
             cli::failWithText("getServerStats", "the server's information could not be read");
