@@ -39,3 +39,4 @@ void set_logins_command(CLI::App& app);
 void set_clear_command(CLI::App& app);
 void set_down_command(CLI::App& app);
 void set_semaphore_command(CLI::App& app);
+void set_server_up_command(CLI::App& server);  // registered by the server command

@@ -122,10 +122,11 @@ void set_cache_command(CLI::App& server) {
 }  // namespace
 
 void set_server_command(CLI::App& app) {
-    auto* server = cli::addCommand(app, "server", "Facts and clock of a server");
+    auto* server = cli::addCommand(app, "server", "Facts and clock of a server; server up starts one brought down");
     server->require_subcommand(1);
     set_info_command(*server);
     set_time_command(*server);
     set_login_status_command(*server);
     set_cache_command(*server);
+    set_server_up_command(*server);
 }

@@ -1,5 +1,7 @@
 // CALWIN32: control of a server: semaphores, logins, attaching and logging in, connections, NLMs, NCF files,
 // volumes mounted and server parameters. One line per function, as in calwin32.h.
+// KavelServerUp is no NetWare function: the emulated network offers it so that a server brought down can be
+// started again (a real server is started at its own console); a real client has no such entry.
 #pragma once
 
 #define KAVEL_CALWIN32_CONTROL(X)                                                                                  \
@@ -38,4 +40,5 @@
     X(NWSMSetDynamicCmdStrValue, CHANGE, NWCCODE,                                                                   \
       (NWCONN_HANDLE conn, const char* parameterName, const char* value), (conn, parameterName, value))            \
     X(NWSMSetDynamicCmdIntValue, CHANGE, NWCCODE, (NWCONN_HANDLE conn, const char* parameterName, nuint32 value),   \
-      (conn, parameterName, value))
+      (conn, parameterName, value))                                                                                 \
+    X(KavelServerUp, CHANGE, NWCCODE, (const char* serverName), (serverName))
