@@ -1,5 +1,6 @@
 // Unit kavel: the client-calls service. Loads the NetWare client, keeps the primary connection, and wraps
-// the calls for connections, identity, bindery lists, membership, privileges and broadcast messages.
+// the calls for connections, identity, bindery lists, membership, privileges, broadcast messages, drives,
+// paths, file copies and open files.
 //
 // No operation raises: a failure returns false, 0, an empty text or an empty list and leaves the client's
 // completion code in lasterror. A connection handle of 0 means the primary connection.

@@ -1,5 +1,5 @@
 // Unit NWServer: server administration. Facts and statistics of a server, connections by name, the server
-// clock, and the conversions of NetWare's packed date-times and clock ticks.
+// clock, the conversions of NetWare's packed date-times and clock ticks, and control of a server.
 //
 // No operation raises: a failure returns false, 0 or an empty value and leaves the client's completion code
 // in lasterror. A connection handle of 0 means the primary connection.
