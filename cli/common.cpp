@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <kavel/client/binding.h>
+#include <kavel/client/result.h>
 #include <kavel/core/nwtypes.h>
 #include <kavel/client/nwclient.h>
 #include <kavel/client/nwerrors.h>
