@@ -4,6 +4,8 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::LowerCase;
+
 namespace {
 // Indexed by TNWBroadcastMode.
 constexpr std::array<std::string_view, 4> kModes = {"on", "server-only", "off", "stored"};

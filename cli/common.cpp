@@ -9,6 +9,12 @@
 #include <kavel/client/nwclient.h>
 #include <kavel/client/nwerrors.h>
 
+using kavel::rtl::IntToHex;
+using kavel::rtl::LowerCase;
+using kavel::rtl::StrToIntDef;
+using kavel::rtl::Trim;
+using kavel::rtl::UpperCase;
+
 namespace cli {
 namespace {
 

@@ -2,6 +2,13 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::DecodeDate;
+using kavel::rtl::EConvertError;
+using kavel::rtl::FormatDateTime;
+using kavel::rtl::IntToHex;
+using kavel::rtl::StrToDateTime;
+using kavel::rtl::TDateTime;
+
 namespace {
 
 // NetWare keeps the year as a byte counted from 1900, and its dates begin in 1980.

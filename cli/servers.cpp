@@ -2,6 +2,8 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::TStringList;
+
 void set_servers_command(CLI::App& app) {
     auto* cmd = cli::addCommand(app, "servers", "Servers this workstation is attached to, with connection numbers");
     cmd->callback([] {

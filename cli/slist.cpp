@@ -2,6 +2,8 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::TStringList;
+
 void set_slist_command(CLI::App& app) {
     auto* cmd = cli::addCommand(app, "slist", "File servers the primary server knows");
     cmd->callback([] {

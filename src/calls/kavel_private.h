@@ -64,6 +64,8 @@ extern result::ErrorSink errors;
 
 namespace kavel {
 
+// The unit's sources use the framework's run-time routines freely.
+using namespace rtl;
 using detail::errors;
 
 // A bindery name handed to the client, cut to what the client takes, and a buffer the client fills with one.

@@ -12,6 +12,8 @@
 
 namespace NWServer {
 
+using namespace kavel::rtl;
+
 std::int32_t lasterror = 0;
 
 namespace {
