@@ -75,7 +75,7 @@ private:
 // are refused, since the client would cut them and could then match another object.
 std::string binderyName(std::string_view text, std::string_view what);
 
-// Bindery type codes by the names the shared enumerations give them.
+// Bindery type codes by the names of the one table of bindery kinds.
 std::optional<std::uint16_t> listKindCode(std::string_view name);    // the list kinds nlist offers
 std::optional<std::uint16_t> objectTypeCode(std::string_view name);  // object kinds, or a code as 0x0700
 std::string listKindNames();                                         // "user, group, …" for messages and help
