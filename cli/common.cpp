@@ -142,6 +142,37 @@ std::uint16_t Session::requireType(const std::string& name) {
     return type;
 }
 
+CLI::App* addSessionCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                            std::function<void(Session&)> run) {
+    CLI::App* command = addCommand(parent, name, description);
+    command->callback([run = std::move(run)] {
+        Session session;
+        run(session);
+    });
+    return command;
+}
+
+CLI::App* addNameCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                         const std::string& argument, const std::string& help,
+                         std::function<void(Session&, const std::string&)> run) {
+    auto given = std::make_shared<std::string>();
+    CLI::App* command = addCommand(parent, name, description);
+    command->add_option(argument, *given, help)->required();
+    command->callback([given, argument, run = std::move(run)] {
+        const std::string checked = binderyName(*given, argument);
+        Session session;
+        run(session, checked);
+    });
+    return command;
+}
+
+std::shared_ptr<std::optional<std::string>> addOptional(CLI::App& command, const std::string& name,
+                                                        const std::string& help) {
+    auto value = std::make_shared<std::optional<std::string>>();
+    command.add_option_function<std::string>(name, [value](const std::string& given) { *value = given; }, help);
+    return value;
+}
+
 std::string binderyName(std::string_view text, std::string_view what) {
     const std::string name = UpperCase(Trim(text));
     if (name.empty()) throw UsageError(std::string(what) + " must not be empty");

@@ -70,7 +70,14 @@ INSTANTIATE_TEST_SUITE_P(
              {},
              {},
              {{"/2/connection", nullptr}, {"/2/name", "Not Logged In"}}},
-        Case{"conn", {"conn", "--json"}, 0, {}, {}, {}, {}, {{"/connection", 2}, {"/address", "0000ABCD00001B2C3D4E"}}}),
+        Case{"conn",
+             {"conn", "--json"},
+             0,
+             {},
+             {},
+             {},
+             {},
+             {{"/connection", 2}, {"/address", "0000ABCD00001B2C3D4E"}}}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
