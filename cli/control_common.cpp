@@ -6,7 +6,7 @@
 #include <csignal>
 #include <iostream>
 
-#include <kavel/client/binding.h>
+#include <kavel/client/result.h>
 #include <kavel/client/nwerrors.h>
 
 namespace cli::control {

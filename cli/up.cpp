@@ -4,6 +4,7 @@
 #include "output.h"
 
 #include <kavel/client/binding.h>
+#include <kavel/client/nwbuffer.h>
 
 void set_server_up_command(CLI::App& server) {
     struct Options {

@@ -34,12 +34,6 @@ namespace {
 using Path = nwbuf::Text<nwrec::PATH_SIZE>;
 using PathBuffer = char[nwrec::PATH_SIZE];
 
-// A call whose failure the operation reports only by its result.
-bool quiet(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    return code == 0;
-}
-
 // Drive number 1 (A) to 26 (Z) of a letter in either case; 0 for anything else.
 nuint16 driveNumber(char letter) {
     const char upper = UpCase(letter);
@@ -63,7 +57,7 @@ struct DriveStatus {
 };
 
 bool readDriveStatus(nwclient::NWGetDriveStatus_t* fn, nuint16 number, DriveStatus& drive) {
-    return record(fn(number, nwrec::PATH_FORMAT_NETWARE, &drive.status, &drive.conn, drive.root, drive.relative,
+    return errors.record(fn(number, nwrec::PATH_FORMAT_NETWARE, &drive.status, &drive.conn, drive.root, drive.relative,
                      drive.full));
 }
 
@@ -147,10 +141,10 @@ bool map(char drive, const std::string& path) {
     NWCONN_HANDLE conn = 0;
     NWDIR_HANDLE dirHandle = 0;
     PathBuffer relative = {};
-    if (!quiet(parse(Path(UpperCase(path)), &conn, &dirHandle, relative))) return false;
+    if (!errors.quiet(parse(Path(UpperCase(path)), &conn, &dirHandle, relative))) return false;
     // A letter that was not mapped is fine: the new mapping takes it either way.
     mapDelete(std::string(1, drive));
-    return quiet(setBase(number, conn, dirHandle, relative, nwrec::DRIVE_SCOPE));
+    return errors.quiet(setBase(number, conn, dirHandle, relative, nwrec::DRIVE_SCOPE));
 }
 
 bool mapDelete(const std::string& drive) {
@@ -158,14 +152,14 @@ bool mapDelete(const std::string& drive) {
     if (!deleteBase || drive.empty()) return false;
     const nuint16 number = driveNumber(drive.front());
     if (number == 0) return false;
-    return record(deleteBase(number, nwrec::DRIVE_SCOPE));
+    return errors.record(deleteBase(number, nwrec::DRIVE_SCOPE));
 }
 
 char getFirstNetDrive() {
     auto firstDrive = cells::NWGetFirstDrive.get();
     if (!firstDrive) return 0;
     nuint16 number = 0;
-    if (!record(firstDrive(&number))) return 0;
+    if (!errors.record(firstDrive(&number))) return 0;
     return driveLetter(number);
 }
 
@@ -226,7 +220,7 @@ std::uint16_t convertLocalFileHandle(std::uint32_t handle) {
     if (!convert) return 0;
     nuint8 netwareHandle[nwrec::NETWARE_HANDLE_SIZE] = {};
     NWCONN_HANDLE conn = 0;
-    if (!record(convert(handle, nwrec::HANDLE_TYPE_WIN32, netwareHandle, &conn))) return 0;
+    if (!errors.record(convert(handle, nwrec::HANDLE_TYPE_WIN32, netwareHandle, &conn))) return 0;
     return nwbuf::readAt<std::uint16_t>(netwareHandle, 0);
 }
 
@@ -239,7 +233,7 @@ bool getPathInfo(const std::string& path, TNWPathParts& info) {
     NWCONN_HANDLE conn = 0;
     PathBuffer volume = {};
     PathBuffer directory = {};
-    if (!record(parsePath(Path(UpperCase(path)), server, &conn, volume, directory))) return false;
+    if (!errors.record(parsePath(Path(UpperCase(path)), server, &conn, volume, directory))) return false;
     info.connHandle = conn;
     info.serverName = cut(nwbuf::get(server), 40);
     info.volumeName = cut(nwbuf::get(volume), 128);
@@ -253,18 +247,18 @@ bool parseNetwarePath(std::uint32_t conn, const std::string& path, TNWPathInfo& 
     auto volumeName = cells::NWGetVolumeName.get();
     if (!parse || !volumeNumber || !volumeName) return false;
     if (Trim(path).empty()) return false;
-    NWCONN_HANDLE handle = connOrPrimary(conn);
+    NWCONN_HANDLE handle = errors.conn(conn);
     NWDIR_HANDLE dirHandle = 0;
     PathBuffer returned = {};
-    if (!quiet(parse(Path(UpperCase(path)), &handle, &dirHandle, returned))) return false;
+    if (!errors.quiet(parse(Path(UpperCase(path)), &handle, &dirHandle, returned))) return false;
 
     const std::string full = nwbuf::get(returned);
     const std::string volume = Nwtools::strExtract(full, ':', 1);
     // Both only complete the record; a volume the server cannot name leaves its fields empty.
     nuint16 number = 0;
-    quiet(volumeNumber(handle, nwbuf::Text<nwrec::VOLUME_NAME_SIZE>(volume), &number));
+    errors.quiet(volumeNumber(handle, nwbuf::Text<nwrec::VOLUME_NAME_SIZE>(volume), &number));
     char name[nwrec::OBJECT_NAME_SIZE] = {};
-    quiet(volumeName(handle, number, name));
+    errors.quiet(volumeName(handle, number, name));
 
     info.volumeName = nwbuf::get(name) + ":";
     info.connHandle = handle;
@@ -299,11 +293,11 @@ bool _nwCopy(const std::string& source, const std::string& dest) {
                                     static_cast<nuint32>(size), &copied);
     in.close();
     out.close();
-    return record(code) && copied >= size;
+    return errors.record(code) && copied >= size;
 }
 
 bool nCopy(const std::string& source, const std::string& dest) {
-    const THourGlass hourGlass;
+    const TCursorScope hourGlass(crHourGlass);
     if (Trim(source).empty() || Trim(dest).empty()) return false;
     if (_nwCopy(source, dest) && FileExists(dest)) return true;
     // Nothing to copy: the destination stays as it was. A copy onto the source itself would destroy it.
@@ -316,13 +310,13 @@ TStringList getConnOpenFiles(std::uint32_t conn, std::uint16_t connNumber) {
     auto scan = cells::NWScanOpenFilesByConn2.get();
     auto dirInfo = cells::NWIntScanDirectoryInformation2.get();
     if (!scan || !dirInfo) return lines;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     nuint32 iterator = 0;
     for (;;) {
         nuint8 control[nwrec::OPEN_FILE_CONTROL_SIZE] = {};
         nuint8 file[nwrec::OPEN_FILE_SIZE] = {};
         const nuint32 before = iterator;
-        if (!record(scan(conn, connNumber, &iterator, control, file))) break;
+        if (!errors.record(scan(conn, connNumber, &iterator, control, file))) break;
 
         const std::string name = nwbuf::get(file + nwrec::OPEN_FILE_NAME, nwrec::OPEN_FILE_NAME_SIZE);
         nuint8 sequence[nwrec::DIR_SEQUENCE_SIZE] = {};
@@ -330,7 +324,7 @@ TStringList getConnOpenFiles(std::uint32_t conn, std::uint16_t connNumber) {
         nuint32 dateTime = 0;
         NWOBJ_ID owner = 0;
         nuint8 rights = 0;
-        const bool described = quiet(dirInfo(conn, file[nwrec::OPEN_FILE_DIR_HANDLE], Path(name), sequence, entry,
+        const bool described = errors.quiet(dirInfo(conn, file[nwrec::OPEN_FILE_DIR_HANDLE], Path(name), sequence, entry,
                                              &dateTime, &owner, &rights, 0));
         lines.addObject(described ? name + "\\" + nwbuf::get(entry) : name, file[nwrec::OPEN_FILE_LOCK_TYPE]);
         // A client that does not move on would repeat the same file for ever.
@@ -347,17 +341,17 @@ TStringList getOpenFileUsers(std::uint32_t conn, const std::string& fileName) {
     if (!parse || !scan || !information) return lines;
     const std::string wanted = UpperCase(Nwtools::allTrim(fileName));
     if (wanted.empty()) return lines;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     NWDIR_HANDLE dirHandle = 0;
     PathBuffer path = {};
-    if (!quiet(parse(Path(wanted), &conn, &dirHandle, path))) return lines;
+    if (!errors.quiet(parse(Path(wanted), &conn, &dirHandle, path))) return lines;
 
     nuint32 iterator = 0;
     for (;;) {
         nuint8 usage[nwrec::FILE_USAGE_SIZE] = {};
         nuint8 summary[nwrec::FILE_SUMMARY_SIZE] = {};
         const nuint32 before = iterator;
-        if (!record(scan(conn, dirHandle, path, &iterator, usage, summary))) break;
+        if (!errors.record(scan(conn, dirHandle, path, &iterator, usage, summary))) break;
         if (nwbuf::readAt<nuint16>(summary, nwrec::FILE_SUMMARY_CONN_COUNT) == 0) {
             lines.addObject("[0]  None", 0);
             break;
@@ -367,7 +361,7 @@ TStringList getOpenFileUsers(std::uint32_t conn, const std::string& fileName) {
         NWOBJ_TYPE type = 0;
         NWOBJ_ID id = 0;
         nuint8 loginTime[nwrec::LOGIN_TIME_SIZE] = {};
-        if (record(information(conn, number, name, &type, &id, loginTime)))
+        if (errors.record(information(conn, number, name, &type, &id, loginTime)))
             lines.addObject("[" + std::to_string(number) + "]   " + nwbuf::get(name), number);
         else
             lines.addObject("[0]  Unknown", 0);

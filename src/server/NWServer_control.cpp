@@ -7,27 +7,18 @@
 #include <kavel/client/control_records.h>
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwerrors.h>
+#include <kavel/client/result.h>
 #include <kavel/core/nwtypes.h>
 #include <kavel/server/NWServer.h>
 
 namespace NWServer {
 
+using namespace kavel::rtl;
+
 namespace {
 
-// Where the operations of this file leave their codes: lasterror takes failures, lastResult every code.
-struct Errors {
-    std::int32_t lastResult = 0;
-    bool record(NWCCODE code) {
-        lastResult = static_cast<std::int32_t>(code);
-        if (code != nwerr::SUCCESSFUL) lasterror = lastResult;
-        return code == nwerr::SUCCESSFUL;
-    }
-    bool quiet(NWCCODE code) {
-        lastResult = static_cast<std::int32_t>(code);
-        return code == nwerr::SUCCESSFUL;
-    }
-    std::uint32_t conn(std::uint32_t handle) const { return handle != 0 ? handle : kavel::getPrimaryServerID(); }
-} errors;
+// Where the operations of this file leave their codes, with 0 standing for the primary connection.
+constinit kavel::result::ErrorSink errors{lasterror, kavel::getPrimaryServerID};
 
 KAVEL_CELL(NWOpenSemaphore);
 KAVEL_CELL(NWWaitOnSemaphore);
