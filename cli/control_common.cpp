@@ -9,6 +9,8 @@
 #include <kavel/client/result.h>
 #include <kavel/client/nwerrors.h>
 
+using namespace kavel::rtl;
+
 namespace cli::control {
 
 CLI::Option* addServerOption(CLI::App& cmd, std::string& server, const std::string& what) {

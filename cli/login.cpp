@@ -3,6 +3,8 @@
 #include "control_common.h"
 #include "output.h"
 
+using namespace kavel::rtl;
+
 namespace {
 // The longest password the client's buffer carries whole; a longer one would be tried cut short.
 constexpr std::size_t kMaxPassword = 127;

@@ -3,6 +3,8 @@
 #include "control_common.h"
 #include "output.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 // mapShow's lines are "L:  what"; the kinds of letter by the system's own texts.

@@ -3,6 +3,8 @@
 #include "control_common.h"
 #include "output.h"
 
+using namespace kavel::rtl;
+
 void set_ncopy_command(CLI::App& app) {
     struct Options {
         std::string source;

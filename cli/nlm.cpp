@@ -3,6 +3,8 @@
 #include "control_common.h"
 #include "output.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 const std::string kDateFormat = "yyyy-mm-dd";

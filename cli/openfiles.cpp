@@ -5,6 +5,8 @@
 
 #include <kavel/client/nwerrors.h>
 
+using namespace kavel::rtl;
+
 namespace {
 // The server ends every scan of open files with this code; only another one is a failure.
 constexpr std::int32_t kEndOfScan = static_cast<std::int32_t>(nwerr::FAILURE);

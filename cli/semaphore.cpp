@@ -5,6 +5,8 @@
 
 #include <kavel/client/control_records.h>
 
+using namespace kavel::rtl;
+
 namespace {
 
 struct Options {

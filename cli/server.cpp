@@ -10,6 +10,8 @@ using kavel::rtl::IntToHex;
 using kavel::rtl::StrToDateTime;
 using kavel::rtl::TDateTime;
 
+using namespace kavel::rtl;
+
 namespace {
 
 // NetWare keeps the year as a byte counted from 1900, and its dates begin in 1980.

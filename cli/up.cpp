@@ -6,6 +6,8 @@
 #include <kavel/client/binding.h>
 #include <kavel/client/nwbuffer.h>
 
+using namespace kavel::rtl;
+
 void set_server_up_command(CLI::App& server) {
     struct Options {
         std::string name;
