@@ -31,7 +31,10 @@ ServerConnection::ServerConnection(Session& session, const std::string& name) {
     const bool attached = attachedTo(name_);
     session.resetErrors();
     handle_ = NWServer::getServerHandle(name_);
-    if (handle_ == 0) failMaybe("no connection to server " + name_, NWServer::lasterror);
+    if (handle_ == 0) {
+        session.checkServer("getServerHandle");
+        failWithText("getServerHandle", "no connection to " + name_);
+    }
     opened_ = !attached;
 }
 
