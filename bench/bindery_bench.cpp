@@ -17,7 +17,7 @@
 
 #include <kavel/calls/kavel.h>
 #include <kavel/core/nwtypes.h>
-#include "emulator/control/emucontrol.h"
+#include <kavelemu/control.h>
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwclient.h>
 

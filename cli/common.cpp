@@ -63,9 +63,12 @@ void addGlobalOptions(CLI::App& app) {
         ->check(CLI::ExistingDirectory)
         ->check(CLI::Validator(
             [](std::string& dir) -> std::string {
-                // A network is a directory with its description file; anything else would only fail later.
-                if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / "network.json"))
-                    return "not a network directory (no network.json): " + dir;
+                // A network is a directory with its database (or a description still to import); anything else
+                // would only fail later.
+                const std::filesystem::path path(dir);
+                if (!std::filesystem::is_regular_file(path / "network.db") &&
+                    !std::filesystem::is_regular_file(path / "network.json"))
+                    return "not a network directory (no network.db): " + dir;
                 return {};
             },
             "", "network directory"));

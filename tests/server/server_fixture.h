@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "emulator/control/emucontrol.h"
+#include <kavelemu/control.h>
 #include <kavel/server/NWServer.h>
 #include "support/small_network.h"
 
@@ -29,12 +29,6 @@ protected:
     void SetUp() override {
         SmallNetworkTest::SetUp();
         NWServer::lasterror = 0;
-    }
-
-    static emu::Server& server(const char* name) {
-        emu::Server* s = emu::network().server(name);
-        if (s == nullptr) throw std::runtime_error(std::string("no server ") + name + " in the network");
-        return *s;
     }
 };
 

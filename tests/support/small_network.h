@@ -11,7 +11,7 @@
 #include <vector>
 
 #include <kavel/calls/kavel.h>
-#include "emulator/control/emucontrol.h"
+#include <kavelemu/control.h>
 #include <kavel/client/nwerrors.h>
 
 namespace small_network {
@@ -28,6 +28,7 @@ class SmallNetworkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         emu::openNetworkCopy(std::string(KAVEL_TEST_NETWORKS) + "/small");
+        emu::setTracing(true);
         kavel_ = std::make_unique<kavel::TKavel>();
         emu::clearTrace();
     }

@@ -1,12 +1,8 @@
-// The emulated network: servers with their binderies, volumes, queues and connection tables, the NDS trees,
-// and this workstation's view of them. The client functions read and change this model; it is loaded from a
-// network directory (network.json plus the volumes' files) and saved back after every change.
-//
-// Conventions: object IDs are in machine order here (the client hands them out high-low); bindery types are
-// type numbers (1 = user), not the client's swapped codes; object, property and server names are upper case.
+// A network description as read from and written to network.json, the human form of a network: every server
+// with its bindery, volumes, queues and connection tables, the NDS trees, and this workstation's view of them.
+// Only import and export use it; the client functions work on the database (model/store.h).
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -19,50 +15,11 @@
 #include <utility>
 #include <vector>
 
-namespace emu {
+#include <kavel/client/objtypes.h>
 
-using ObjectId = std::uint32_t;
+#include "model/types.h"
 
-// Bindery type numbers of the kinds the networks use.
-namespace objtype {
-inline constexpr std::uint16_t USER = 1;
-inline constexpr std::uint16_t GROUP = 2;
-inline constexpr std::uint16_t PRINT_QUEUE = 3;
-inline constexpr std::uint16_t FILE_SERVER = 4;
-inline constexpr std::uint16_t JOB_SERVER = 5;
-inline constexpr std::uint16_t GATEWAY = 6;
-inline constexpr std::uint16_t PRINT_SERVER = 7;
-inline constexpr std::uint16_t ARCHIVE_QUEUE = 8;
-inline constexpr std::uint16_t ARCHIVE_SERVER = 9;
-inline constexpr std::uint16_t JOB_QUEUE = 10;
-inline constexpr std::uint16_t ADMINISTRATION = 11;
-inline constexpr std::uint16_t NAS_SNA_GATEWAY = 0x21;
-inline constexpr std::uint16_t REMOTE_BRIDGE_SERVER = 0x26;
-inline constexpr std::uint16_t TCPIP_GATEWAY = 0x27;
-inline constexpr std::uint16_t WILD = 0xFFFF;  // any type, in scans and lookups
-}  // namespace objtype
-
-// A wall-clock reading without a time zone: servers keep local time.
-struct DateTime {
-    int year = 1980;
-    int month = 1;
-    int day = 1;
-    int hour = 0;
-    int minute = 0;
-    int second = 0;
-
-    std::int64_t toSeconds() const;             // seconds since 1970-01-01 00:00 of this calendar
-    static DateTime fromSeconds(std::int64_t s);
-    static DateTime hostNow();                  // the host's local time
-    int weekday() const;                        // 0 = Sunday
-    bool valid() const;
-    std::string text() const;                   // "YYYY-MM-DD HH:MM:SS"
-    static std::optional<DateTime> parse(std::string_view text);
-    friend bool operator==(const DateTime&, const DateTime&) = default;
-};
-
-// The last day of a month, leap years included.
-int daysInMonth(int year, int month);
+namespace emu::desc {
 
 // ---- bindery
 
@@ -83,9 +40,6 @@ struct Property {
     void setText(std::string_view text);        // item value: the text and its terminating zero
     std::string text() const;                   // item value up to its first zero byte
     bool contains(ObjectId member) const;
-    bool addMember(ObjectId member);            // into the first empty slot; false when already there
-    bool removeMember(ObjectId member);         // the slot becomes empty; false when not there
-    std::vector<ObjectId> members() const;      // the non-empty slots in order
 };
 
 struct BinderyObject {
@@ -94,31 +48,28 @@ struct BinderyObject {
     std::uint16_t type = 0;
     std::uint8_t flags = 0;      // 0 static, 1 dynamic
     std::uint8_t security = 0;   // low nibble read, high nibble write
-    std::optional<std::string> password;  // none: only an empty password verifies
+    std::optional<std::string> password;  // the salted one-way form (model/passwords.h); none: only "" verifies
     std::map<std::string, Property> properties;
 
     Property* property(std::string_view name);
     const Property* property(std::string_view name) const;
 };
 
-// The objects of one server, indexed so that a lookup or a scan step costs O(log n).
-// Change names and types only through rename; everything else of an object may be changed in place.
+// The objects of one server, indexed by ID, by name and type, and by type, for resolving the description's
+// references. Names and types are not to be changed once added.
 class Bindery {
 public:
     BinderyObject* find(ObjectId id);
     const BinderyObject* find(ObjectId id) const;
-    // By exact name and type; objtype::WILD takes the lowest ID of that name.
+    // By exact name and type; nwobj::WILD takes the lowest ID of that name.
     BinderyObject* find(std::string_view name, std::uint16_t type);
     const BinderyObject* find(std::string_view name, std::uint16_t type) const;
     // The object of lowest ID above `after` whose name matches pattern (* and ?) and whose type is type
-    // (objtype::WILD: any); null at the end.
+    // (nwobj::WILD: any); null at the end.
     const BinderyObject* next(std::optional<ObjectId> after, std::string_view pattern, std::uint16_t type) const;
 
     // Throws std::invalid_argument for ID 0 or a duplicate ID or (name, type).
     BinderyObject& add(BinderyObject object);
-    bool remove(ObjectId id);
-    bool rename(ObjectId id, const std::string& newName);
-    ObjectId unusedId() const;  // an ID no object has, for a new dynamic object
 
     const std::map<ObjectId, BinderyObject>& objects() const { return byId_; }
     std::size_t size() const { return byId_.size(); }
@@ -129,8 +80,6 @@ private:
     std::map<std::uint16_t, std::set<ObjectId>> byType_;
 };
 
-// Matches * (any run) and ? (one character) exactly, case included.
-bool matchPattern(std::string_view pattern, std::string_view name);
 
 // ---- volumes, queues, connections
 
@@ -176,14 +125,6 @@ struct Queue {
     std::uint32_t nextJobNumber = 1;
 };
 
-struct StationAddress {
-    std::uint32_t network = 0;
-    std::array<std::uint8_t, 6> node{};
-    std::uint16_t socket = 0x4003;
-};
-
-// Broadcast reception of a connection.
-enum class BroadcastMode : std::uint8_t { On = 0, ServerOnly = 1, Off = 2, Stored = 3 };
 
 struct Connection {
     std::uint16_t number = 0;
@@ -239,13 +180,9 @@ struct Server {
     std::vector<Nlm> nlms;
     std::map<std::string, std::string> parameters;
 
-    DateTime now() const;              // the server's clock
-    void setClock(const DateTime& t);  // from now on now() reads t plus the time passed
     Volume* volume(std::string_view name);
     Volume* volume(std::uint16_t number);
     Connection* connection(std::uint16_t number);
-    std::uint16_t unusedConnectionNumber() const;  // 0 when the table is full
-    std::vector<std::uint16_t> connectionsOf(ObjectId object) const;  // ascending
     std::uint16_t connectionsInUse() const;
 };
 
@@ -289,48 +226,33 @@ struct Workstation {
     std::map<char, DriveMapping> drives;  // by upper-case letter
 
     ClientConnection* connection(std::uint32_t handle);
-    ClientConnection* connectionTo(std::string_view server);  // lowest handle to that server
-    std::uint32_t unusedHandle() const;
 };
 
 // ---- the network
 
+// A description that cannot be imported: the text names the file, the field and the reason.
 class LoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// The largest description import reads: larger ones are refused before they are read.
+inline constexpr std::uintmax_t MAX_DESCRIPTION_SIZE = 64u << 20;
+
 class Network {
 public:
-    // Reads <dir>/network.json; throws LoadError naming what is wrong.
-    static Network load(const std::filesystem::path& dir);
-    // Writes network.json.tmp, flushes it to disk and renames it over network.json; throws std::runtime_error.
-    void save() const;
+    // Reads a description file; throws LoadError naming the file, the field and what is wrong.
+    static Network read(const std::filesystem::path& file);
+    // The description as text, in the form read() takes back unchanged.
+    std::string write() const;
 
     Server* server(std::string_view name);  // name ignoring case
     const Server* server(std::string_view name) const;
     NdsTree* tree(std::string_view name);   // name ignoring case
-    std::vector<Server*> serversOfTree(std::string_view tree);  // in name order
 
-    // The server and server-side connection behind a handle of this workstation; null when unknown.
-    Server* serverOf(std::uint32_t handle);
-    Connection* connectionOf(std::uint32_t handle);
-    // Attaches to server: a new connection number there and a new handle here, not logged in.
-    // Null when either side has no free connection.
-    ClientConnection* attach(Server& server);
-
-    // The host directory holding a volume's files, and a queue's job files.
-    std::filesystem::path volumePath(const Server& server, const Volume& volume) const;
-    std::filesystem::path queuePath(const Server& server, const BinderyObject& queue) const;
-
-    std::filesystem::path dir;
     Workstation workstation;
     std::map<std::string, Server> servers;  // by name
     std::vector<NdsTree> trees;
 };
 
-// The name upper-cased (ASCII).
-std::string upper(std::string_view text);
-bool equalsIgnoreCase(std::string_view a, std::string_view b);
-
-}  // namespace emu
+}  // namespace emu::desc
