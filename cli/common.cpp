@@ -107,7 +107,9 @@ Session::Session(bool requireNetwork) : pointed_(pointAtNetwork()) {
     available_ = kavel::nwInit();
     if (requireNetwork && !available_) {
         const std::int32_t code = loadCode != 0 ? loadCode : kavel::lasterror;
-        if (code != 0) fail("nwInit: network not available", code);
+        // A primary connection the client could not find leaves the mark of a missing entry point, though the
+        // entry points are there: the client has said why on standard error.
+        if (code != 0 && code != -1) fail("nwInit: network not available", code);
         failWithText("nwInit", "network not available");
     }
 }
