@@ -58,6 +58,15 @@ std::optional<Connection> get(Db& db, std::string_view server, std::uint16_t num
     return fromRow(q, 0);
 }
 
+std::vector<Connection> all(Db& db, std::string_view server) {
+    std::vector<Connection> out;
+    Statement q =
+        db.query(Sql("SELECT " KAVEL_EMU_CONNECTION_COLUMNS " FROM connections n WHERE n.server = ? ORDER BY n.number"),
+                 server);
+    while (q.next()) out.push_back(fromRow(q, 0));
+    return out;
+}
+
 std::vector<std::uint16_t> of(Db& db, std::string_view server, ObjectId object, std::size_t max) {
     std::vector<std::uint16_t> out;
     if (object == 0) return out;

@@ -44,6 +44,7 @@ namespace connections {
 extern const Area AREA;
 
 std::optional<Connection> get(Db& db, std::string_view server, std::uint16_t number);
+std::vector<Connection> all(Db& db, std::string_view server);  // by number
 // The connection numbers object is logged in on, ascending, at most max of them.
 std::vector<std::uint16_t> of(Db& db, std::string_view server, ObjectId object, std::size_t max);
 std::uint16_t inUse(Db& db, std::string_view server);

@@ -9,7 +9,7 @@ namespace emu::desc {
 
 std::size_t Property::segmentCount() const {
     const std::size_t n = isSet() ? slots.size() : bytes.size();
-    const std::size_t per = isSet() ? SLOTS_PER_SEGMENT : SEGMENT_SIZE;
+    const std::size_t per = isSet() ? emu::Property::SLOTS_PER_SEGMENT : emu::Property::SEGMENT_SIZE;
     return (n + per - 1) / per;
 }
 

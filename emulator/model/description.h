@@ -17,37 +17,35 @@
 
 #include <kavel/client/objtypes.h>
 
+#include "model/bindery.h"
+#include "model/connections.h"
+#include "model/nds.h"
+#include "model/queues.h"
+#include "model/servers.h"
 #include "model/types.h"
+#include "model/volumes.h"
+#include "model/workstation.h"
 
 namespace emu::desc {
 
 // ---- bindery
 
+// A property whole: an item's bytes, or a set's slots. Its flags are the model's (emu::Property::SET, …).
 struct Property {
-    static constexpr std::uint8_t DYNAMIC = 0x01;
-    static constexpr std::uint8_t SET = 0x02;
-    static constexpr std::size_t SEGMENT_SIZE = 128;
-    static constexpr std::size_t SLOTS_PER_SEGMENT = 32;
-
     std::string name;
     std::uint8_t flags = 0;
     std::uint8_t security = 0;
     std::vector<std::uint8_t> bytes;  // an item's value; segment n is bytes [128(n-1), 128n), zero-padded
     std::vector<ObjectId> slots;      // a set's members, 0 = an empty slot; segment n holds slots [32(n-1), 32n)
 
-    bool isSet() const { return (flags & SET) != 0; }
+    bool isSet() const { return (flags & emu::Property::SET) != 0; }
     std::size_t segmentCount() const;
     void setText(std::string_view text);        // item value: the text and its terminating zero
     std::string text() const;                   // item value up to its first zero byte
     bool contains(ObjectId member) const;
 };
 
-struct BinderyObject {
-    ObjectId id = 0;
-    std::string name;
-    std::uint16_t type = 0;
-    std::uint8_t flags = 0;      // 0 static, 1 dynamic
-    std::uint8_t security = 0;   // low nibble read, high nibble write
+struct BinderyObject : emu::BinderyObject {
     std::optional<std::string> password;  // the salted one-way form (model/passwords.h); none: only "" verifies
     std::map<std::string, Property> properties;
 
@@ -83,69 +81,20 @@ private:
 
 // ---- volumes, queues, connections
 
-struct Trustee {
-    std::string path;       // directory or file below the volume root, "\"-separated, "" for the root
-    ObjectId object = 0;
-    std::uint16_t rights = 0;  // R 0x01 W 0x02 O 0x04 C 0x08 E 0x10 A 0x20 F 0x40 M 0x80 S 0x100
-};
+// What the description holds as the store does, it holds in the model's own form.
+using emu::ClientConnection;
+using emu::Connection;
+using emu::ConsoleMessage;
+using emu::DriveMapping;
+using emu::QueueJob;
+using emu::Trustee;
 
-struct Volume {
-    std::uint16_t number = 0;
-    std::string name;
-    std::uint32_t blockSize = 4096;
-    std::uint32_t totalBlocks = 0;
-    std::uint32_t freeBlocks = 0;
-    std::uint32_t dirEntries = 0;
-    std::uint32_t freeDirEntries = 0;
-    bool removable = false;
-    bool mounted = true;
+struct Volume : emu::Volume {
     std::vector<Trustee> trustees;
 };
 
-struct QueueJob {
-    std::uint32_t number = 0;
-    std::uint16_t clientStation = 0;   // connection number that submitted the job
-    ObjectId client = 0;
-    ObjectId targetServer = 0xFFFFFFFF;  // any server
-    std::optional<DateTime> executeAt;   // none: as soon as possible
-    DateTime entered;
-    std::uint16_t jobType = 0;
-    std::uint8_t control = 0;  // 0x08 auto start, 0x10 restart, 0x20 entry open, 0x40 user hold, 0x80 operator hold
-    std::string fileName;
-    std::string description;
-    ObjectId servicingServer = 0;      // non-zero while a server prints it
-    std::string formName;
-    std::uint16_t copies = 1;
-    std::string dataFile;              // file under queues/<SERVER>/<QUEUE>/ holding the job's data
-};
-
-struct Queue {
-    ObjectId queue = 0;                // the print queue's bindery object
+struct Queue : emu::Queue {
     std::vector<QueueJob> jobs;        // in queue order: position = index + 1
-    std::uint32_t nextJobNumber = 1;
-};
-
-
-struct Connection {
-    std::uint16_t number = 0;
-    ObjectId object = 0;               // 0: attached, not logged in
-    DateTime loginTime;                // of the login, or of the attach while not logged in
-    StationAddress station;
-    BroadcastMode broadcastMode = BroadcastMode::On;
-    std::optional<std::string> message;  // the one waiting broadcast message
-    std::uint64_t bytesRead = 0;
-    std::uint64_t bytesWritten = 0;
-    std::uint32_t requests = 0;
-    std::uint16_t openFiles = 0;
-    std::uint16_t locks = 0;
-    std::int32_t projected = 0;        // user record value at 32 (see emulator/README.md)
-};
-
-struct ConsoleMessage {
-    DateTime time;
-    std::uint16_t fromConnection = 0;
-    std::string from;                  // the object logged in there when it was sent, "" when none
-    std::string text;
 };
 
 struct Nlm {
@@ -157,20 +106,10 @@ struct Nlm {
     std::string notice;
 };
 
-// Counters behind the statistics records; names and offsets are in emulator/calls/records.h.
+// Counters behind the statistics records; names and offsets are in model/records.h.
 using Counters = std::map<std::string, std::uint32_t, std::less<>>;
 
-struct Server {
-    std::string name;
-    std::uint8_t major = 3, minor = 12, revision = 0;
-    std::string tree;                  // NDS tree, "" for a bindery-only server
-    std::uint16_t maxConnections = 20;
-    std::uint16_t peakConnections = 0;
-    std::uint8_t sftLevel = 2, ttsLevel = 1;
-    std::uint32_t serialNumber = 0;
-    std::uint16_t applicationNumber = 0;
-    bool loginsEnabled = true;
-    std::int64_t clockOffset = 0;      // seconds the server's clock is ahead of the host's local time
+struct Server : emu::Server {
     Counters serverStats, cacheStats, fileSystemStats, diskCacheStats;
     std::vector<Volume> volumes;       // ordered by number
     Bindery bindery;
@@ -188,9 +127,7 @@ struct Server {
 
 // ---- NDS
 
-struct NdsObject {
-    std::string dn;                    // distinguished name, typeful: CN=ADMIN.O=KAVEL
-    std::string objectClass;
+struct NdsObject : emu::NdsObject {
     std::map<std::string, std::vector<std::string>> attributes;
 };
 
@@ -204,25 +141,8 @@ struct NdsTree {
 
 // ---- this workstation
 
-struct ClientConnection {
-    std::uint32_t handle = 0;          // also the connection reference
-    std::string server;
-    std::uint16_t number = 0;          // connection number at that server
-    bool licensed = true;
-};
-
-struct DriveMapping {
-    std::uint32_t handle = 0;
-    std::string path;                  // VOLUME:DIR\SUB
-};
-
-struct Workstation {
-    StationAddress address;
-    std::uint8_t errorMode = 0;
-    std::uint16_t maxConnections = 50;
+struct Workstation : emu::Workstation {
     std::map<std::uint32_t, ClientConnection> connections;  // by handle
-    std::uint32_t primary = 0;
-    std::string preferredServer;
     std::map<char, DriveMapping> drives;  // by upper-case letter
 
     ClientConnection* connection(std::uint32_t handle);

@@ -282,7 +282,7 @@ Property readProperty(const std::string& propName, const json& j, const std::str
     const json* value = &j;
     if (j.is_object()) {
         onlyKeys(j, {"value", "hex", "members", "dynamic", "security"}, where);
-        if (const json* d = optional(j, "dynamic"); d && boolean(*d, where + ".dynamic")) p.flags |= Property::DYNAMIC;
+        if (const json* d = optional(j, "dynamic"); d && boolean(*d, where + ".dynamic")) p.flags |= emu::Property::DYNAMIC;
         const int given =
             (optional(j, "value") ? 1 : 0) + (optional(j, "hex") ? 1 : 0) + (optional(j, "members") ? 1 : 0);
         if (given != 1) fail(where, "a property has one of value, hex or members");
@@ -305,7 +305,7 @@ Property readProperty(const std::string& propName, const json& j, const std::str
     if (value->is_string()) {
         p.setText(text(*value, where));
     } else if (value->is_array()) {
-        p.flags |= Property::SET;
+        p.flags |= emu::Property::SET;
         members = value;
     } else {
         fail(where, "a property value is a text, a list of members or an object");
@@ -687,6 +687,7 @@ void readWorkstation(Network& net, const json& j) {
             requireObject(item.value(), dat);
             onlyKeys(item.value(), {"handle", "path"}, dat);
             DriveMapping d;
+            d.letter = item.key()[0];
             d.handle =
                 static_cast<std::uint32_t>(number(member(item.value(), "handle", dat), dat + ".handle", 0xFFFFFFFF));
             if (!ws.connection(d.handle)) fail(dat, "no connection of that handle");
@@ -753,7 +754,7 @@ bool isPlainText(const Property& p) {
     if (!std::all_of(zero, p.bytes.end(), [](std::uint8_t b) { return b == 0; })) return false;
     if (!std::all_of(p.bytes.begin(), zero, [](std::uint8_t b) { return b >= 0x20 && b != 0x7F; })) return false;
     const std::size_t textSegments =
-        (static_cast<std::size_t>(zero - p.bytes.begin()) + Property::SEGMENT_SIZE) / Property::SEGMENT_SIZE;
+        (static_cast<std::size_t>(zero - p.bytes.begin()) + emu::Property::SEGMENT_SIZE) / emu::Property::SEGMENT_SIZE;
     return textSegments == p.segmentCount();
 }
 
@@ -766,7 +767,7 @@ json propertyToJson(const Bindery& b, const Property& p) {
         value = toFileText(p.text());
     }
     const bool plain =
-        !(p.flags & Property::DYNAMIC) && p.security == defaultSecurity(p.name) && (p.isSet() || !value.is_null());
+        !(p.flags & emu::Property::DYNAMIC) && p.security == defaultSecurity(p.name) && (p.isSet() || !value.is_null());
     if (plain) return value;
     json out = json::object();
     if (p.isSet()) {
@@ -778,7 +779,7 @@ json propertyToJson(const Bindery& b, const Property& p) {
         for (std::uint8_t byte : p.bytes) h += hex(byte, 2);
         out["hex"] = h;
     }
-    if (p.flags & Property::DYNAMIC) out["dynamic"] = true;
+    if (p.flags & emu::Property::DYNAMIC) out["dynamic"] = true;
     if (p.security != defaultSecurity(p.name)) out["security"] = "0x" + hex(p.security, 2);
     return out;
 }

@@ -25,10 +25,11 @@ CREATE TABLE jobs (
 CREATE INDEX jobs_by_position ON jobs(server, queue, position);
 )"};
 
-std::optional<std::uint32_t> nextJobNumber(Db& db, std::string_view server, ObjectId queue) {
-    Statement q = db.query(Sql("SELECT next_job_number FROM queues WHERE server = ? AND queue = ?"), server, queue);
-    if (!q.next()) return std::nullopt;
-    return q.as<std::uint32_t>(0);
+std::vector<Queue> all(Db& db, std::string_view server) {
+    std::vector<Queue> out;
+    Statement q = db.query(Sql("SELECT queue, next_job_number FROM queues WHERE server = ? ORDER BY queue"), server);
+    while (q.next()) out.push_back({q.as<ObjectId>(0), q.as<std::uint32_t>(1)});
+    return out;
 }
 
 std::vector<QueueJob> jobs(Db& db, std::string_view server, ObjectId queue) {

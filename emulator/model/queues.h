@@ -32,12 +32,18 @@ struct QueueJob {
     std::string dataFile;              // file under queues/<SERVER>/<QUEUE>/ holding the job's data
 };
 
+// A print queue's job list.
+struct Queue {
+    ObjectId queue = 0;                // the print queue's bindery object
+    std::uint32_t nextJobNumber = 1;
+};
+
 namespace queues {
 
 extern const Area AREA;
 
-// Whether the print queue has a job list here, and its next job number.
-std::optional<std::uint32_t> nextJobNumber(Db& db, std::string_view server, ObjectId queue);
+// The job lists of a server, by queue.
+std::vector<Queue> all(Db& db, std::string_view server);
 // The jobs in queue order: position 1 first.
 std::vector<QueueJob> jobs(Db& db, std::string_view server, ObjectId queue);
 

@@ -71,21 +71,15 @@ CREATE TABLE parameters (
                    fillRecordFields};
 
 Server fromRow(const Statement& row, int c) {
-    Server s;
-    s.name = row.text(c);
-    s.major = row.as<std::uint8_t>(c + 1);
-    s.minor = row.as<std::uint8_t>(c + 2);
-    s.revision = row.as<std::uint8_t>(c + 3);
-    s.tree = row.text(c + 4);
-    s.maxConnections = row.as<std::uint16_t>(c + 5);
-    s.peakConnections = row.as<std::uint16_t>(c + 6);
-    s.sftLevel = row.as<std::uint8_t>(c + 7);
-    s.ttsLevel = row.as<std::uint8_t>(c + 8);
-    s.serialNumber = row.as<std::uint32_t>(c + 9);
-    s.applicationNumber = row.as<std::uint16_t>(c + 10);
-    s.loginsEnabled = row.integer(c + 11) != 0;
-    s.clockOffset = row.integer(c + 12);
-    return s;
+    return {.name = row.text(c),
+            .major = row.as<std::uint8_t>(c + 1), .minor = row.as<std::uint8_t>(c + 2),
+            .revision = row.as<std::uint8_t>(c + 3),
+            .tree = row.text(c + 4),
+            .maxConnections = row.as<std::uint16_t>(c + 5), .peakConnections = row.as<std::uint16_t>(c + 6),
+            .sftLevel = row.as<std::uint8_t>(c + 7), .ttsLevel = row.as<std::uint8_t>(c + 8),
+            .serialNumber = row.as<std::uint32_t>(c + 9), .applicationNumber = row.as<std::uint16_t>(c + 10),
+            .loginsEnabled = row.integer(c + 11) != 0,
+            .clockOffset = row.integer(c + 12)};
 }
 
 std::optional<Server> named(Db& db, std::string_view name) {
@@ -131,6 +125,13 @@ std::vector<Counter> record(Db& db, std::string_view server, std::string_view re
 void addConsoleMessage(Db& db, std::string_view server, const ConsoleMessage& m) {
     db.run(Sql("INSERT INTO console(server, time, connection, sender, text) VALUES (?, ?, ?, ?, ?)"), server,
            m.time.text(), m.fromConnection, m.from, m.text);
+}
+
+std::vector<ConsoleMessage> console(Db& db, std::string_view server) {
+    std::vector<ConsoleMessage> out;
+    Statement q = db.query(Sql("SELECT time, connection, sender, text FROM console WHERE server = ? ORDER BY id"), server);
+    while (q.next()) out.push_back({DateTime::fields(q.text(0)), q.as<std::uint16_t>(1), q.text(2), q.text(3)});
+    return out;
 }
 
 }  // namespace servers

@@ -67,6 +67,7 @@ void notePeak(Db& db, std::string_view server, std::uint16_t inUse);
 std::vector<Counter> record(Db& db, std::string_view server, std::string_view record);
 
 void addConsoleMessage(Db& db, std::string_view server, const ConsoleMessage& message);
+std::vector<ConsoleMessage> console(Db& db, std::string_view server);  // oldest first
 
 }  // namespace servers
 }  // namespace emu

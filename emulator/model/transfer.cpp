@@ -20,10 +20,6 @@ namespace {
 
 std::vector<std::uint8_t> nodeBytes(const StationAddress& a) { return {a.node.begin(), a.node.end()}; }
 
-void readNode(const std::vector<std::uint8_t>& bytes, StationAddress& a) {
-    std::memcpy(a.node.data(), bytes.data(), std::min(bytes.size(), a.node.size()));
-}
-
 struct Layout {
     const char* record;
     std::span<const records::Field> fields;
@@ -85,16 +81,8 @@ void importServer(Db& db, const desc::Server& s) {
                    j.dataFile);
         }
     }
-    for (const auto& [number, c] : s.connections)
-        db.run(Sql("INSERT INTO connections(server, number, object, login_time, network, node, socket, broadcast_mode, "
-                   "message, bytes_read, bytes_written, requests, open_files, locks, projected) "
-                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-               s.name, c.number, c.object, c.loginTime.text(), c.station.network, nodeBytes(c.station),
-               c.station.socket, static_cast<int>(c.broadcastMode), c.message, c.bytesRead, c.bytesWritten, c.requests,
-               c.openFiles, c.locks, c.projected);
-    for (const desc::ConsoleMessage& m : s.console)
-        db.run(Sql("INSERT INTO console(server, time, connection, sender, text) VALUES (?, ?, ?, ?, ?)"), s.name,
-               m.time.text(), m.fromConnection, m.from, m.text);
+    for (const auto& [number, c] : s.connections) connections::add(db, s.name, c);
+    for (const ConsoleMessage& m : s.console) servers::addConsoleMessage(db, s.name, m);
     for (const desc::Nlm& n : s.nlms)
         db.run(Sql("INSERT INTO nlms(server, id, file, name, major, minor, revision, released, notice) "
                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -103,21 +91,9 @@ void importServer(Db& db, const desc::Server& s) {
         db.run(Sql("INSERT INTO parameters(server, name, value) VALUES (?, ?, ?)"), s.name, name, value);
 }
 
-desc::Server exportServer(Db& db, Statement& row) {
+desc::Server exportServer(Db& db, const Server& server) {
     desc::Server s;
-    s.name = row.text(0);
-    s.major = row.as<std::uint8_t>(1);
-    s.minor = row.as<std::uint8_t>(2);
-    s.revision = row.as<std::uint8_t>(3);
-    s.tree = row.text(4);
-    s.maxConnections = row.as<std::uint16_t>(5);
-    s.peakConnections = row.as<std::uint16_t>(6);
-    s.sftLevel = row.as<std::uint8_t>(7);
-    s.ttsLevel = row.as<std::uint8_t>(8);
-    s.serialNumber = row.as<std::uint32_t>(9);
-    s.applicationNumber = row.as<std::uint16_t>(10);
-    s.loginsEnabled = row.integer(11) != 0;
-    s.clockOffset = row.integer(12);
+    static_cast<Server&>(s) = server;
     for (const Layout& l : LAYOUTS) {
         Statement q = db.query(Sql("SELECT name, value FROM statistics WHERE server = ? AND record = ?"), s.name,
                                l.record);
@@ -155,89 +131,10 @@ desc::Server exportServer(Db& db, Statement& row) {
             s.bindery.add(std::move(o));
         }
     }
-    {
-        Statement q = db.query(Sql("SELECT number, name, block_size, total_blocks, free_blocks, dir_entries, "
-                                   "free_dir_entries, removable, mounted FROM volumes WHERE server = ? ORDER BY number"),
-                               s.name);
-        while (q.next()) {
-            desc::Volume v;
-            v.number = q.as<std::uint16_t>(0);
-            v.name = q.text(1);
-            v.blockSize = q.as<std::uint32_t>(2);
-            v.totalBlocks = q.as<std::uint32_t>(3);
-            v.freeBlocks = q.as<std::uint32_t>(4);
-            v.dirEntries = q.as<std::uint32_t>(5);
-            v.freeDirEntries = q.as<std::uint32_t>(6);
-            v.removable = q.integer(7) != 0;
-            v.mounted = q.integer(8) != 0;
-            Statement t = db.query(
-                Sql("SELECT path, object, rights FROM trustees WHERE server = ? AND volume = ? ORDER BY id"), s.name,
-                v.number);
-            while (t.next()) v.trustees.push_back({t.text(0), t.as<ObjectId>(1), t.as<std::uint16_t>(2)});
-            s.volumes.push_back(std::move(v));
-        }
-    }
-    {
-        Statement q = db.query(Sql("SELECT queue, next_job_number FROM queues WHERE server = ? ORDER BY queue"), s.name);
-        while (q.next()) {
-            desc::Queue queue;
-            queue.queue = q.as<ObjectId>(0);
-            queue.nextJobNumber = q.as<std::uint32_t>(1);
-            Statement j = db.query(Sql("SELECT number, station, client, target_server, execute_at, entered, job_type, "
-                                       "control, file_name, description, servicing_server, form_name, copies, "
-                                       "data_file FROM jobs WHERE server = ? AND queue = ? ORDER BY position"),
-                                   s.name, queue.queue);
-            while (j.next()) {
-                desc::QueueJob job;
-                job.number = j.as<std::uint32_t>(0);
-                job.clientStation = j.as<std::uint16_t>(1);
-                job.client = j.as<ObjectId>(2);
-                job.targetServer = j.as<ObjectId>(3);
-                if (!j.isNull(4)) job.executeAt = DateTime::fields(j.text(4));
-                job.entered = DateTime::fields(j.text(5));
-                job.jobType = j.as<std::uint16_t>(6);
-                job.control = j.as<std::uint8_t>(7);
-                job.fileName = j.text(8);
-                job.description = j.text(9);
-                job.servicingServer = j.as<ObjectId>(10);
-                job.formName = j.text(11);
-                job.copies = j.as<std::uint16_t>(12);
-                job.dataFile = j.text(13);
-                queue.jobs.push_back(std::move(job));
-            }
-            s.queues.emplace(queue.queue, std::move(queue));
-        }
-    }
-    {
-        Statement q = db.query(Sql("SELECT number, object, login_time, network, node, socket, broadcast_mode, message, "
-                                   "bytes_read, bytes_written, requests, open_files, locks, projected "
-                                   "FROM connections WHERE server = ? ORDER BY number"),
-                               s.name);
-        while (q.next()) {
-            desc::Connection c;
-            c.number = q.as<std::uint16_t>(0);
-            c.object = q.as<ObjectId>(1);
-            c.loginTime = DateTime::fields(q.text(2));
-            c.station.network = q.as<std::uint32_t>(3);
-            readNode(q.blob(4), c.station);
-            c.station.socket = q.as<std::uint16_t>(5);
-            c.broadcastMode = static_cast<BroadcastMode>(std::clamp<std::int64_t>(q.integer(6), 0, 3));
-            c.message = q.optionalText(7);
-            c.bytesRead = q.as<std::uint64_t>(8);
-            c.bytesWritten = q.as<std::uint64_t>(9);
-            c.requests = q.as<std::uint32_t>(10);
-            c.openFiles = q.as<std::uint16_t>(11);
-            c.locks = q.as<std::uint16_t>(12);
-            c.projected = q.as<std::int32_t>(13);
-            s.connections.emplace(c.number, std::move(c));
-        }
-    }
-    {
-        Statement q = db.query(
-            Sql("SELECT time, connection, sender, text FROM console WHERE server = ? ORDER BY id"), s.name);
-        while (q.next())
-            s.console.push_back({DateTime::fields(q.text(0)), q.as<std::uint16_t>(1), q.text(2), q.text(3)});
-    }
+    for (const Volume& v : volumes::all(db, s.name)) s.volumes.push_back({v, volumes::trustees(db, s.name, v.number)});
+    for (const Queue& q : queues::all(db, s.name)) s.queues.emplace(q.queue, desc::Queue{q, queues::jobs(db, s.name, q.queue)});
+    for (const Connection& c : connections::all(db, s.name)) s.connections.emplace(c.number, c);
+    s.console = servers::console(db, s.name);
     {
         Statement q = db.query(Sql("SELECT id, file, name, major, minor, revision, released, notice FROM nlms "
                                    "WHERE server = ? ORDER BY seq"),
@@ -348,7 +245,7 @@ desc::Network exportDescription(Db& db) {
             Statement o = db.query(Sql("SELECT dn_key, dn, class FROM nds_objects WHERE tree = ? ORDER BY dn_key"),
                                    tree.name);
             while (o.next()) {
-                desc::NdsObject object{o.text(1), o.text(2), {}};
+                desc::NdsObject object{{o.text(1), o.text(2)}, {}};
                 Statement a = db.query(Sql("SELECT attribute FROM nds_attributes WHERE tree = ? AND dn_key = ? "
                                            "ORDER BY attribute"),
                                        tree.name, o.text(0));
@@ -365,42 +262,17 @@ desc::Network exportDescription(Db& db) {
         }
     }
     {
-        Statement q = db.query(Sql("SELECT name, major, minor, revision, tree, max_connections, peak_connections, "
-                                   "sft_level, tts_level, serial_number, application_number, logins_enabled, "
-                                   "clock_offset FROM servers ORDER BY name"));
-        while (q.next()) {
-            desc::Server s = exportServer(db, q);
-            net.servers.emplace(s.name, std::move(s));
-        }
+        std::vector<Server> all;
+        Statement q = db.query(Sql("SELECT " KAVEL_EMU_SERVER_COLUMNS " FROM servers s ORDER BY s.name"));
+        while (q.next()) all.push_back(servers::fromRow(q, 0));
+        for (const Server& server : all) net.servers.emplace(server.name, exportServer(db, server));
     }
     desc::Workstation& ws = net.workstation;
-    {
-        Statement q = db.query(Sql("SELECT network, node, socket, max_connections, error_mode, primary_handle, "
-                                   "preferred_server FROM workstation WHERE id = 1"));
-        if (q.next()) {
-            ws.address.network = q.as<std::uint32_t>(0);
-            readNode(q.blob(1), ws.address);
-            ws.address.socket = q.as<std::uint16_t>(2);
-            ws.maxConnections = q.as<std::uint16_t>(3);
-            ws.errorMode = q.as<std::uint8_t>(4);
-            ws.primary = q.as<std::uint32_t>(5);
-            ws.preferredServer = q.text(6);
-        }
-    }
-    {
-        Statement q = db.query(Sql("SELECT handle, server, number, licensed FROM client_connections ORDER BY handle"));
-        while (q.next())
-            ws.connections.emplace(q.as<std::uint32_t>(0),
-                                   desc::ClientConnection{q.as<std::uint32_t>(0), q.text(1), q.as<std::uint16_t>(2),
-                                                          q.integer(3) != 0});
-    }
-    {
-        Statement q = db.query(Sql("SELECT letter, handle, path FROM drives ORDER BY letter"));
-        while (q.next()) {
-            const std::string letter = q.text(0);
-            if (letter.size() == 1) ws.drives.emplace(letter[0], desc::DriveMapping{q.as<std::uint32_t>(1), q.text(2)});
-        }
-    }
+    static_cast<Workstation&>(ws) = workstation::get(db);
+    for (const std::uint32_t handle : workstation::handles(db, 0xFFFFFFFF))
+        ws.connections.emplace(handle, *workstation::connection(db, handle));
+    for (char letter = 'A'; letter <= 'Z'; ++letter)
+        if (const auto d = workstation::drive(db, letter)) ws.drives.emplace(letter, *d);
     return net;
 }
 

@@ -21,12 +21,9 @@ struct Volume {
     std::uint16_t number = 0;
     std::string name;
     std::uint32_t blockSize = 4096;
-    std::uint32_t totalBlocks = 0;
-    std::uint32_t freeBlocks = 0;
-    std::uint32_t dirEntries = 0;
-    std::uint32_t freeDirEntries = 0;
-    bool removable = false;
-    bool mounted = true;
+    std::uint32_t totalBlocks = 0, freeBlocks = 0;
+    std::uint32_t dirEntries = 0, freeDirEntries = 0;
+    bool removable = false, mounted = true;
 };
 
 struct Trustee {

@@ -29,7 +29,7 @@ emu::desc::Network awkwardNetwork() {
     namespace d = emu::desc;
     d::Network net;
     net.trees.push_back({"TREE_1", {}});
-    net.trees[0].add({"CN=Ren\xE9.O=ORG", "User", {{"Full Name", {"Ren\xE9 \"R\" Z\xFCrcher"}}, {"Empty", {}}}});
+    net.trees[0].add({{"CN=Ren\xE9.O=ORG", "User"}, {{"Full Name", {"Ren\xE9 \"R\" Z\xFCrcher"}}, {"Empty", {}}}});
 
     d::Server s;
     s.name = "SRV";
@@ -46,11 +46,11 @@ emu::desc::Network awkwardNetwork() {
     s.cacheStats = {{"hits", 0xFFFFFFFF}, {"upTime", 1}};
     s.serverStats = {{"status", 1}};
 
-    d::BinderyObject twinA{0x10, "TWIN", nwobj::USER, 0, 0x31, emu::passwords::hash("PW\xA7"), {}};
-    d::BinderyObject twinB{0x20, "TWIN", nwobj::PRINT_SERVER, 1, 0x44, std::nullopt, {}};
-    d::BinderyObject group{0x30, "GRP", nwobj::GROUP, 0, 0x31, std::nullopt, {}};
-    d::Property members{"GROUP_MEMBERS", d::Property::SET, 0x31, {}, {0x10, 0, 0x20, 0x99999999}};
-    d::Property binary{"BLOB", d::Property::DYNAMIC, 0x22, {0, 1, 2, 0xFF}, {}};
+    d::BinderyObject twinA{{0x10, "TWIN", nwobj::USER, 0, 0x31, false}, emu::passwords::hash("PW\xA7"), {}};
+    d::BinderyObject twinB{{0x20, "TWIN", nwobj::PRINT_SERVER, 1, 0x44, false}, std::nullopt, {}};
+    d::BinderyObject group{{0x30, "GRP", nwobj::GROUP, 0, 0x31, false}, std::nullopt, {}};
+    d::Property members{"GROUP_MEMBERS", emu::Property::SET, 0x31, {}, {0x10, 0, 0x20, 0x99999999}};
+    d::Property binary{"BLOB", emu::Property::DYNAMIC, 0x22, {0, 1, 2, 0xFF}, {}};
     d::Property text{"IDENTIFICATION", 0, 0x20, {}, {}};
     text.setText("Gr\xFCppe");
     d::Property twoSegments{"NOTE", 0, 0x31, std::vector<std::uint8_t>(200, 0), {}};
@@ -59,9 +59,9 @@ emu::desc::Network awkwardNetwork() {
     s.bindery.add(twinA);
     s.bindery.add(twinB);
     s.bindery.add(group);
-    s.bindery.add({0x40, "Q", nwobj::PRINT_QUEUE, 0, 0x31, std::nullopt, {}});
+    s.bindery.add({{0x40, "Q", nwobj::PRINT_QUEUE, 0, 0x31, false}, std::nullopt, {}});
 
-    s.volumes.push_back({0, "SYS", 512, 100, 0, 10, 1, true, false, {{"A\\B", 0x20, 0x1FF}, {"", 0x10, 0x01}}});
+    s.volumes.push_back({{0, "SYS", 512, 100, 0, 10, 1, true, false}, {{"A\\B", 0x20, 0x1FF}, {"", 0x10, 0x01}}});
     d::Queue q;
     q.queue = 0x40;
     q.nextJobNumber = 9;
@@ -106,7 +106,7 @@ emu::desc::Network awkwardNetwork() {
     net.workstation.connections.emplace(5, emu::desc::ClientConnection{5, "SRV", 10, false});
     net.workstation.primary = 5;
     net.workstation.preferredServer = "SRV";
-    net.workstation.drives.emplace('Q', emu::desc::DriveMapping{5, "SYS:A\\B"});
+    net.workstation.drives.emplace('Q', emu::desc::DriveMapping{'Q', 5, "SYS:A\\B"});
     return net;
 }
 
