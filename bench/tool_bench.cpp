@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include <kavelemu/network.h>
+#include <kavelemu/networkdir.h>
 
 extern char** environ;
 

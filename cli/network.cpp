@@ -4,7 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
-#include <kavelemu/network.h>
+#include <kavelemu/networkdir.h>
 
 #include "commands.h"
 #include "common.h"

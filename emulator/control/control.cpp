@@ -1,5 +1,5 @@
 #include <kavelemu/control.h>
-#include <kavelemu/network.h>
+#include <kavelemu/networkdir.h>
 
 #include <unistd.h>
 

@@ -119,7 +119,7 @@ Network* State::network(bool retry) {
     tried_ = true;
     try {
         if (dir_.empty()) dir_ = defaultNetworkDir();
-        net_ = Network::open(dir_);
+        net_ = openOrImport(dir_);
         openError_.clear();
     } catch (const std::exception& e) {
         openError_ = e.what();

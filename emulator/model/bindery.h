@@ -12,7 +12,7 @@
 #include <kavel/client/objtypes.h>
 
 #include "model/db.h"
-#include "model/store.h"
+#include "model/area.h"
 #include "model/types.h"
 
 namespace emu {

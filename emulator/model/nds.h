@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/db.h"
-#include "model/store.h"
+#include "model/area.h"
 
 namespace emu {
 

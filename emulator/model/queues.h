@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/db.h"
+#include "model/area.h"
 #include "model/store.h"
 #include "model/types.h"
 #include "model/volumes.h"

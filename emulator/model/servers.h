@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "model/db.h"
-#include "model/store.h"
+#include "model/area.h"
 #include "model/types.h"
 
 namespace emu {

@@ -9,36 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "model/bindery.h"
-#include "model/connections.h"
-#include "model/nds.h"
-#include "model/queues.h"
-#include "model/servers.h"
-#include "model/transfer.h"
-#include "model/volumes.h"
-#include "model/workstation.h"
+#include "model/area.h"
 
 namespace fs = std::filesystem;
 
 namespace emu {
 namespace {
 
-// Every area's tables, in an order in which each refers only to tables made before it.
-const Area* const AREAS[] = {&nds::AREA,      &servers::AREA, &workstation::AREA, &bindery::AREA,
-                             &connections::AREA, &volumes::AREA, &queues::AREA};
-
 // How long a call waits for another process's change to finish before it gives up.
 constexpr int BUSY_TIMEOUT_MS = 10000;
 
 }  // namespace
-
-void createSchema(Db& db) {
-    for (const Area* area : AREAS) {
-        db.exec(area->tables);
-        if (area->fill) area->fill(db);
-    }
-    db.exec("PRAGMA user_version = " + std::to_string(SCHEMA_VERSION));
-}
 
 void configure(Db& db) {
     sqlite3_busy_timeout(db.handle(), BUSY_TIMEOUT_MS);
@@ -64,20 +45,7 @@ std::unique_ptr<Network> Network::open(const fs::path& given) {
     struct stat st {};
     if (::fstatat(net->dirFd_, DATABASE_FILE, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) throw OpenError(file.string() + ": " + std::strerror(errno));
-        // A description left where a network is expected (an older emulator kept its networks so) becomes the
-        // network; the description itself is left as it is.
-        struct stat dst {};
-        if (::fstatat(net->dirFd_, DESCRIPTION_FILE, &dst, AT_SYMLINK_NOFOLLOW) != 0)
-            throw OpenError(file.string() + ": missing: no network here");
-        if (!S_ISREG(dst.st_mode))
-            throw OpenError((net->dir_ / DESCRIPTION_FILE).string() + ": not a regular file");
-        try {
-            importInPlace(net->dir_);
-        } catch (const std::exception& e) {
-            throw OpenError(e.what());
-        }
-        if (::fstatat(net->dirFd_, DATABASE_FILE, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            throw OpenError(file.string() + ": " + std::strerror(errno));
+        throw MissingDatabase(file.string() + ": missing: no network here");
     }
     if (!S_ISREG(st.st_mode)) throw OpenError(file.string() + ": not a regular file");
 

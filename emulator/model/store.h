@@ -1,8 +1,5 @@
 // A network directory: network.db, the database holding the network's state, beside volumes/ and queues/,
 // the real files of the servers' volumes and print queues.
-//
-// Each area of the model declares its tables as an Area; the schema is all areas' tables in the order of
-// store.cpp, and its version is kept in the database (PRAGMA user_version).
 #pragma once
 
 #include <filesystem>
@@ -14,27 +11,23 @@
 
 namespace emu {
 
-// The tables of one area of the model.
-struct Area {
-    const char* name;
-    const char* tables;             // CREATE TABLE and CREATE INDEX statements
-    void (*fill)(Db&) = nullptr;    // rows every network holds from its creation on, if any
-};
-
-// The version of the schema this emulator reads and writes.
-inline constexpr int SCHEMA_VERSION = 1;
-
 // A network that cannot be opened or created; the text names the file and the reason.
 class OpenError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
+// A directory without a database.
+class MissingDatabase : public OpenError {
+public:
+    using OpenError::OpenError;
+};
+
 // An open network directory.
 class Network {
 public:
-    // Opens <dir>/network.db. A directory holding only a network.json (a description, or a network kept by an
-    // earlier emulator) has it imported first. Throws OpenError.
+    // Opens <dir>/network.db; throws OpenError naming the file and the reason (MissingDatabase when there is
+    // no database at all).
     static std::unique_ptr<Network> open(const std::filesystem::path& dir);
     ~Network();
     Network(const Network&) = delete;
@@ -52,9 +45,6 @@ private:
     int dirFd_ = -1;
     std::unique_ptr<Db> db_;
 };
-
-// Creates the schema of every area in an empty database and sets its version.
-void createSchema(Db& db);
 
 // Sets the connection up as every use of the network needs it: a busy timeout, foreign keys, the journal.
 void configure(Db& db);

@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "model/records.h"
+#include "model/schema.h"
 #include "model/store.h"
 
 namespace fs = std::filesystem;
@@ -323,8 +324,24 @@ void importInPlace(const fs::path& dir) {
     ::unlink(partial.c_str());
 }
 
+std::unique_ptr<Network> openOrImport(const fs::path& dir) {
+    try {
+        return Network::open(dir);
+    } catch (const MissingDatabase& missing) {
+        struct stat st {};
+        if (::lstat((dir / DESCRIPTION_FILE).c_str(), &st) != 0) throw;
+        if (!S_ISREG(st.st_mode)) throw OpenError((dir / DESCRIPTION_FILE).string() + ": not a regular file");
+        try {
+            importInPlace(dir);
+        } catch (const std::exception& e) {
+            throw OpenError(e.what());
+        }
+        return Network::open(dir);
+    }
+}
+
 std::string exportNetwork(const fs::path& dir) {
-    const std::unique_ptr<Network> net = Network::open(dir);
+    const std::unique_ptr<Network> net = openOrImport(dir);
     Transaction t(net->db(), Transaction::Kind::Read);
     return exportDescription(net->db()).write();
 }

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "model/db.h"
 #include "model/description.h"
+#include "model/store.h"
 
 namespace emu {
 
@@ -22,6 +24,9 @@ desc::Network exportDescription(Db& db);
 void createNetwork(const std::filesystem::path& descriptionFile, const std::filesystem::path& dir);
 // Imports dir/network.json into dir/network.db, which must not exist yet; the files are in place already.
 void importInPlace(const std::filesystem::path& dir);
+// Opens the network in dir; a directory holding only a network.json (a network kept by an earlier emulator,
+// or a description copied there) has it imported in place first, the description left as it is.
+std::unique_ptr<Network> openOrImport(const std::filesystem::path& dir);
 // The description of the network in dir.
 std::string exportNetwork(const std::filesystem::path& dir);
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/db.h"
+#include "model/area.h"
 #include "model/store.h"
 #include "model/types.h"
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include <kavelemu/network.h>
+#include <kavelemu/networkdir.h>
 
 #include "emulator_fixture.h"
 #include "model/description.h"

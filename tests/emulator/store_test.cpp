@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include <kavelemu/network.h>
+#include <kavelemu/networkdir.h>
 
 #include "calls/api.h"
 #include "control/state.h"
