@@ -159,7 +159,9 @@ void finish(benchmark::State& state, std::size_t listed, std::size_t expected, s
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * listed));
     state.SetComplexityN(state.range(0));
     state.counters["items"] = static_cast<double>(listed);
-    state.counters["calls/item"] = static_cast<double>(calls) / static_cast<double>(listed);
+    // The trace keeps a bounded number of calls: past half of it, the count would not be whole.
+    if (calls < emu::MAX_TRACE / 2)
+        state.counters["calls/item"] = static_cast<double>(calls) / static_cast<double>(listed);
 }
 
 void binderyListLibrary(benchmark::State& state) {

@@ -1,11 +1,11 @@
 // kavel whoami (a reading command) and kavel send --console (a change) run as processes, on the demo network and
 // on the demo network grown to 1,000, 10,000 and 100,000 more users. Each run reports its time against the demo
-// network's and the peak memory of one kavel process.
+// network's. (A child's peak memory, as the kernel counts it, starts from this process's own: it is measured
+// apart, with /usr/bin/time -v, as bench/README.md shows.)
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -76,8 +76,8 @@ Networks& networks() {
     return n;
 }
 
-// Runs kavel with args, its output discarded; the peak resident memory of the process in KiB.
-long runKavel(const std::vector<std::string>& args) {
+// Runs kavel with args, its output discarded.
+void runKavel(const std::vector<std::string>& args) {
     std::vector<std::string> text{KAVEL_BENCH_EXE};
     text.insert(text.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -91,10 +91,8 @@ long runKavel(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start kavel");
     int status = 0;
-    rusage usage{};
-    if (::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("kavel " + args.back() + " failed");
-    return usage.ru_maxrss;
 }
 
 // Time per run on the demo network, by command, for the ratios.
@@ -107,12 +105,11 @@ void command(benchmark::State& state, const std::vector<std::string>& args) {
     const auto users = static_cast<std::size_t>(state.range(0));
     std::vector<std::string> full = {"--network", networks().with(users).string()};
     full.insert(full.end(), args.begin(), args.end());
-    long peak = 0;
     double total = 0;
     try {
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
-            peak = std::max(peak, runKavel(full));
+            runKavel(full);
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
             state.SetIterationTime(took.count());
             total += took.count();
@@ -125,7 +122,6 @@ void command(benchmark::State& state, const std::vector<std::string>& args) {
     const std::string& name = args.front();
     if (users == 0) demoTimes()[name] = perRun;
     if (demoTimes().count(name)) state.counters["x_demo"] = perRun / demoTimes()[name];
-    state.counters["peak_MiB"] = static_cast<double>(peak) / 1024.0;
 }
 
 void whoami(benchmark::State& state) { command(state, {"whoami"}); }

@@ -17,9 +17,9 @@ CREATE TABLE objects (
     id INTEGER NOT NULL, name TEXT NOT NULL, type INTEGER NOT NULL,
     flags INTEGER NOT NULL DEFAULT 0, security INTEGER NOT NULL DEFAULT 49,
     password TEXT,
-    PRIMARY KEY (server, id),
-    UNIQUE (server, name, type)
+    PRIMARY KEY (server, id)
 ) WITHOUT ROWID;
+CREATE UNIQUE INDEX objects_by_name ON objects(server, name, type);
 CREATE INDEX objects_by_type ON objects(server, type, id);
 CREATE TABLE properties (
     server TEXT NOT NULL, object INTEGER NOT NULL, name TEXT NOT NULL,
@@ -70,13 +70,14 @@ std::optional<BinderyObject> find(Db& db, std::string_view server, ObjectId id) 
 
 std::optional<BinderyObject> find(Db& db, std::string_view server, std::string_view name, std::uint16_t type) {
     if (type != nwobj::WILD) {
-        Statement q = db.query(
-            Sql("SELECT " KAVEL_EMU_OBJECT_COLUMNS " FROM objects o WHERE o.server = ? AND o.name = ? AND o.type = ?"),
-            server, name, type);
+        Statement q = db.query(Sql("SELECT " KAVEL_EMU_OBJECT_COLUMNS " FROM objects o INDEXED BY objects_by_name "
+                                   "WHERE o.server = ? AND o.name = ? AND o.type = ?"),
+                               server, name, type);
         return first(q);
     }
-    Statement q = db.query(Sql("SELECT " KAVEL_EMU_OBJECT_COLUMNS
-                               " FROM objects o WHERE o.server = ? AND o.name = ? ORDER BY o.id LIMIT 1"),
+    // By the name index: the few objects of one name are sorted, never the whole bindery walked.
+    Statement q = db.query(Sql("SELECT " KAVEL_EMU_OBJECT_COLUMNS " FROM objects o INDEXED BY objects_by_name "
+                               "WHERE o.server = ? AND o.name = ? ORDER BY o.id LIMIT 1"),
                            server, name);
     return first(q);
 }
@@ -87,8 +88,9 @@ std::optional<BinderyObject> next(Db& db, std::string_view server, std::optional
     const std::int64_t from = after ? static_cast<std::int64_t>(*after) : -1;
     if (pattern.find_first_of("*?") == std::string_view::npos) {
         // One name: the candidates come from the name index, never from a walk.
-        Statement q = db.query(Sql("SELECT " KAVEL_EMU_OBJECT_COLUMNS " FROM objects o WHERE o.server = ?1 AND "
-                                   "o.name = ?2 AND (?3 = 65535 OR o.type = ?3) AND o.id > ?4 ORDER BY o.id LIMIT 1"),
+        Statement q = db.query(Sql("SELECT " KAVEL_EMU_OBJECT_COLUMNS " FROM objects o INDEXED BY objects_by_name "
+                                   "WHERE o.server = ?1 AND o.name = ?2 AND (?3 = 65535 OR o.type = ?3) AND o.id > ?4 "
+                                   "ORDER BY o.id LIMIT 1"),
                                server, pattern, type, from);
         return first(q);
     }

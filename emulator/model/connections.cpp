@@ -71,7 +71,9 @@ std::vector<std::uint16_t> of(Db& db, std::string_view server, ObjectId object, 
     std::vector<std::uint16_t> out;
     if (object == 0) return out;
     Statement q = db.query(
-        Sql("SELECT number FROM connections WHERE server = ? AND object = ? ORDER BY number LIMIT ?"), server, object,
+        Sql("SELECT number FROM connections INDEXED BY connections_by_object WHERE server = ? AND object = ? "
+            "ORDER BY number LIMIT ?"),
+        server, object,
         max);
     while (q.next()) out.push_back(q.as<std::uint16_t>(0));
     return out;

@@ -202,7 +202,9 @@ void flushFolder(const fs::path& dir) {
 }
 
 fs::path siblingName(const fs::path& path, const char* what) {
-    return path.parent_path() / ("." + path.filename().string() + "." + what + "-" + std::to_string(::getpid()));
+    std::string name = ".";
+    name.append(path.filename().string()).append(".").append(what).append("-").append(std::to_string(::getpid()));
+    return path.parent_path() / name;
 }
 
 }  // namespace
