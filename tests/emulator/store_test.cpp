@@ -104,6 +104,20 @@ TEST_F(Store, parallelWritersLoseNoChangeAndReadersSeeWholeStates) {
                   std::to_string(CHANGES));
 }
 
+TEST_F(Store, aReadingCallSeesOnlyWhatIsCommitted) {
+    auto modeSeenByAnotherProcess = [] {
+        return exitStatus(spawn([] {
+            std::uint16_t mode = 0xFF;
+            if (NWCCGetConnInfo(FS3, 2, sizeof mode, &mode) != 0) return 99;
+            return static_cast<int>(mode);
+        }));
+    };
+    emu::execute("BEGIN IMMEDIATE; UPDATE connections SET broadcast_mode = 2 WHERE server = 'FS3' AND number = 2");
+    EXPECT_EQ(modeSeenByAnotherProcess(), 0);  // the change is under way, not done
+    emu::execute("COMMIT");
+    EXPECT_EQ(modeSeenByAnotherProcess(), 2);
+}
+
 TEST_F(Store, aWaitingMessageIsDeliveredToExactlyOneReader) {
     constexpr int ROUNDS = 5, READERS = 4;
     for (int round = 0; round < ROUNDS; ++round) {
