@@ -285,6 +285,9 @@ void createNetwork(const fs::path& descriptionFile, const fs::path& dir) {
     const fs::path partial = siblingName(fs::absolute(dir), "partial");
     std::error_code ec;
     fs::remove_all(partial, ec);  // left over by an earlier run of this very process number
+    // A new network may be asked for anywhere, as mkdir -p would make its folder.
+    if (fs::create_directories(partial.parent_path(), ec); ec)
+        throw OpenError(partial.parent_path().string() + ": cannot create: " + ec.message());
     if (::mkdir(partial.c_str(), 0700) != 0)
         throw OpenError(partial.string() + ": cannot create: " + std::strerror(errno));
     try {

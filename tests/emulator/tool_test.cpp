@@ -126,6 +126,13 @@ TEST_F(Tool, importAndExportGiveBackTheDescription) {
     EXPECT_THAT(again.err, HasSubstr(file.string()));
 }
 
+TEST_F(Tool, importMakesTheFoldersOnTheWay) {
+    const fs::path deep = dir_ / "sites" / "north" / "net";
+    const Outcome r = kavel({"network", "import", (SMALL / "network.json").string(), deep.string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(kavel({"--network", deep.string(), "whoami"}).status, 0);
+}
+
 TEST_F(Tool, importLeavesAnOccupiedDirectoryAlone) {
     fs::create_directory(net_);
     std::ofstream(net_ / "mine.txt") << "keep";
