@@ -100,7 +100,7 @@ TEST_F(KavelFiles, ndirListsFilesWithOwnerAndAttributes) {
     ASSERT_EQ(v.size(), 2u);
     EXPECT_EQ(v[1]["name"], "REPORT.TXT");
     EXPECT_EQ(v[1]["owner"], "ALICE");
-    EXPECT_EQ(v[1]["attributes"], "[RwSA-------]");
+    EXPECT_EQ(v[1]["attributes"], "[RwSA----------]");
     EXPECT_EQ(run({"ndir", "VOL1:NOPE"}).status, 1);
     EXPECT_EQ(run({"ndir", "NOVOLUME"}).status, 2);
 }
@@ -110,7 +110,7 @@ TEST_F(KavelFiles, flagChangesAttributesAsLetters) {
     ASSERT_EQ(set.status, 0) << set.err;
     EXPECT_EQ(json::parse(set.out)["attributes"], (json{"RO", "SY"}));
     const Outcome shown = run({"flag", "VOL1:DATA/BUDGET.TXT"});
-    EXPECT_NE(shown.out.find("[Ro----Sy----]"), std::string::npos) << shown.out;
+    EXPECT_NE(shown.out.find("[Ro----Sy------]"), std::string::npos) << shown.out;
     EXPECT_EQ(run({"flag", "VOL1:DATA\\BUDGET.TXT", "+Q"}).status, 2);
 }
 
