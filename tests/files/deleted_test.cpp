@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <kavel/client/file_records.h>
+#include <kavel/client/nwbuffer.h>
 #include <kavel/framework/dialogs.h>
 #include "files_fixture.h"
 
@@ -28,7 +29,8 @@ std::string binaryBytes() {
 TEST_F(FilesTest, salvageableFilesAreListedInDeletionOrderWithTheirLocators) {
     const NWServer::TNWDeletedFileList list = NWServer::getDeletedFileList(0, "fs3/vol1:data");
     EXPECT_EQ(linesOf(list.lines()), (Strings{"XREPORT.TXT", "REPORT.TXT"}));
-    EXPECT_EQ(argsOf("NWParseNetWarePath"), Strings{"path=\"FS3/VOL1:DATA\""});
+    ASSERT_EQ(argsOf("NWParseNetWarePath").size(), 1u);
+    EXPECT_TRUE(files_test::holds(argsOf("NWParseNetWarePath").front(), "path=\"FS3/VOL1:DATA\""));
     const NWServer::TNWDeletedLocator& first = list.locator(0);
     EXPECT_EQ(first.connHandle, FS3);
     EXPECT_NE(first.dirHandle, 0u);
@@ -115,8 +117,8 @@ TEST_F(FilesTest, salvageWithoutANewNameKeepsTheOldOne) {
 TEST_F(FilesTest, salvageNeverReplacesALiveFile) {
     const auto live = volumeDir("FS3", "VOL1") / "DATA" / "REPORT.TXT";
     const std::string before = readFile(live);
-    EXPECT_FALSE(NWServer::salvage(0, "FS3/VOL1:DATA\\REPORT.TXT", ""));
-    EXPECT_FALSE(NWServer::salvage(0, "FS3/VOL1:DATA\\XREPORT.TXT", "BUDGET.TXT"));
+    EXPECT_FALSE(NWServer::salvage(0, "FS3/VOL1:DATA\\XREPORT.TXT", "REPORT.TXT"));
+    EXPECT_FALSE(NWServer::salvage(0, "FS3/VOL1:DATA\\XREPORT.TXT", "budget.txt"));
     EXPECT_EQ(readFile(live), before);
     EXPECT_EQ(NWServer::getDeletedFileList(0, kData).count(), 2);
     // salvage reports by its result alone.

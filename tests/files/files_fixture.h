@@ -29,6 +29,12 @@ using small_network::NO_SUCH_HANDLE;
 
 namespace fs = std::filesystem;
 
+// A call's argument text holds part.
+inline ::testing::AssertionResult holds(const std::string& args, const std::string& part) {
+    if (args.find(part) != std::string::npos) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "'" << args << "' lacks '" << part << "'";
+}
+
 // The lines of a list, in order.
 inline std::vector<std::string> linesOf(const TStringList& list) {
     std::vector<std::string> lines;

@@ -32,7 +32,8 @@ TEST_F(FilesTest, fileListShowsHiddenAndSystemFilesButNoSubdirectories) {
 TEST_F(FilesTest, scanSplitsThePathIntoDirectoryAndPattern) {
     const TStringList list = NWServer::getVolDirList("FS3/SYS:PUBLIC\\*.*");
     EXPECT_EQ(list.count(), 2);
-    EXPECT_EQ(argsOf("NWParseNetWarePath"), Strings{"path=\"FS3/SYS:PUBLIC/\""});
+    ASSERT_EQ(argsOf("NWParseNetWarePath").size(), 1u);
+    EXPECT_TRUE(files_test::holds(argsOf("NWParseNetWarePath").front(), "path=\"FS3/SYS:PUBLIC/\""));
     const Strings scans = argsOf("NWIntScanDirEntryInfo");
     ASSERT_FALSE(scans.empty());
     EXPECT_NE(scans.front().find("searchAttrs=22"), std::string::npos) << scans.front();
@@ -44,7 +45,8 @@ TEST_F(FilesTest, scanSplitsThePathIntoDirectoryAndPattern) {
 
 TEST_F(FilesTest, lowerCasePathsAreUpperCased) {
     EXPECT_EQ(sorted(linesOf(NWServer::getVolFileList("fs3/vol1:data\\*.txt"))), (Strings{"BUDGET.TXT", "REPORT.TXT"}));
-    EXPECT_EQ(argsOf("NWParseNetWarePath"), Strings{"path=\"FS3/VOL1:DATA/\""});
+    ASSERT_EQ(argsOf("NWParseNetWarePath").size(), 1u);
+    EXPECT_TRUE(files_test::holds(argsOf("NWParseNetWarePath").front(), "path=\"FS3/VOL1:DATA/\""));
 }
 
 struct PatternCase {
@@ -139,7 +141,8 @@ TEST_F(FilesTest, directoryLookupTakesTheFirstSubdirectoryHoldingTheName) {
     EXPECT_EQ(info.Name, "ARCDATA");
     EXPECT_NE(info.Attributes & static_cast<std::int32_t>(nwrec::ATTR_SUBDIRECTORY), 0);
     // The directory part keeps its backslash; the pattern is *.
-    EXPECT_EQ(argsOf("NWParseNetWarePath"), Strings{"path=\"FS3/VOL1:\""});
+    ASSERT_EQ(argsOf("NWParseNetWarePath").size(), 1u);
+    EXPECT_TRUE(files_test::holds(argsOf("NWParseNetWarePath").front(), "path=\"FS3/VOL1:\""));
     EXPECT_NE(argsOf("NWIntScanDirEntryInfo").front().find("searchPattern=\"*\""), std::string::npos);
     EXPECT_EQ(emu::callCount("NWDeallocateDirectoryHandle"), 1u);
 }

@@ -46,7 +46,7 @@ TEST_F(FilesTest, trusteesOfManyObjectsComeInSeveralAnswers) {
     // 25 users with Read and File Scan on LOGIN: more than one answer holds.
     emu::execute(
         "INSERT INTO trustees (server, volume, path, object, rights) "
-        "SELECT 'FS3', 0, 'LOGIN', id, 65 FROM bindery_objects WHERE server = 'FS3' AND name LIKE 'DAVE%' "
+        "SELECT 'FS3', 0, 'LOGIN', id, 65 FROM objects WHERE server = 'FS3' AND name LIKE 'DAVE%' "
         "AND CAST(substr(name, 5) AS INTEGER) <= 25");
     const TStringList lines = NWServer::getDirTrustees(0, "FS3/SYS:LOGIN");
     ASSERT_EQ(lines.count(), 25);

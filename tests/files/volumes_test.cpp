@@ -108,19 +108,23 @@ TEST_F(FilesTest, volumeNumbersByName) {
 }
 
 TEST_F(FilesTest, extendedInformationCountsFilesAndSalvageableOnes) {
+    emu::eraseFile("FS4A", "DATA:README.TXT", "ADMIN");
     std::array<std::uint8_t, nwrec::VOL_EXT_INFO_SIZE + 8> info;
     info.fill(0xEE);
-    ASSERT_TRUE(NWServer::getVolExtendedInfo(0, "vol1", info.data()));
+    ASSERT_TRUE(NWServer::getVolExtendedInfo(FS4A, "data", info.data()));
     EXPECT_EQ(nwbuf::readAt<std::uint32_t>(info.data(), nwrec::VOL_EXT_SECTOR_SIZE), 512u);
-    EXPECT_EQ(nwbuf::readAt<std::uint32_t>(info.data(), nwrec::VOL_EXT_DELETED_FILES), 2u);
+    EXPECT_EQ(nwbuf::readAt<std::uint32_t>(info.data(), nwrec::VOL_EXT_SIZE_IN_CLUSTERS), 204800u);
+    EXPECT_EQ(nwbuf::readAt<std::uint32_t>(info.data(), nwrec::VOL_EXT_FILES), 0u);
+    EXPECT_EQ(nwbuf::readAt<std::uint32_t>(info.data(), nwrec::VOL_EXT_DELETED_FILES), 1u);
+    EXPECT_EQ(nwbuf::readAt<std::uint32_t>(info.data(), nwrec::VOL_EXT_FREEABLE_LIMBO), 1u);
     EXPECT_EQ(info[nwrec::VOL_EXT_INFO_SIZE], 0xEE);
 
-    // Found volume, failing call: the record is zero-filled.
-    emu::failCall("NWGetExtendedVolumeInfo", nwerr::REQUEST_NOT_SUPPORTED);
+    // NetWare 3 does not know the request; the record is zero-filled all the same.
     info.fill(0xEE);
     EXPECT_FALSE(NWServer::getVolExtendedInfo(0, "VOL1", info.data()));
     EXPECT_EQ(info[0], 0);
     EXPECT_EQ(info[nwrec::VOL_EXT_INFO_SIZE - 1], 0);
+    EXPECT_EQ(info[nwrec::VOL_EXT_INFO_SIZE], 0xEE);
     EXPECT_EQ(NWServer::lasterror, code(nwerr::REQUEST_NOT_SUPPORTED));
 }
 
