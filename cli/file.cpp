@@ -48,7 +48,7 @@ void set_file_command(CLI::App& app) {
         bool found = NWServer::getFileInfo(path, info) && info.Name == name;
         if (!found) found = NWServer::getDirectoryInfo(path, info) && info.Name == name;
         if (!found) {
-            if (NWServer::getServerHandleFromPath(cli::dirPart(path)) == 0)
+            if (!cli::pathExists(cli::dirPart(path)))
                 cli::failWithText("file", "no such volume or directory " + cli::dirPart(path));
             cli::failWithText("file", "no file or directory " + path);
         }

@@ -35,9 +35,9 @@ void set_flag_command(CLI::App& app) {
     auto* cmd = cli::addCommand(
         app, "flag",
         "Show or change a file's attributes: +RO -RO RW +H -H +SY +X +A +SH +T +I +RA +WA, N for none "
-        "(options go before PATH)");
+        "(options go before PATH; -S is the system attribute here, so the server is --server)");
     cmd->add_option("PATH", opts->path, "File, as SYS:DATA\\REPORT.TXT")->required();
-    cli::addServerOption(*cmd, opts->server);
+    cmd->add_option("--server", opts->server, "Server to act on (default: the primary server)");
     // Changes look like options (-H, -SY); everything after PATH is taken as they are.
     cmd->prefix_command();
     cmd->callback([opts, cmd] {

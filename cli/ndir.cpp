@@ -25,8 +25,7 @@ void set_ndir_command(CLI::App& app) {
         const std::string scan = cli::joinPath(dir, pattern ? cli::namePart(given) : "*.*");
         cli::Session session;
         session.resetErrors();
-        if (NWServer::getServerHandleFromPath(dir) == 0)
-            cli::failWithText("ndir", "no such volume or directory " + dir);
+        if (!cli::pathExists(dir)) cli::failWithText("ndir", "no such volume or directory " + dir);
 
         const TStringList names = opts->dirs ? NWServer::getVolDirList(scan) : NWServer::getVolFileList(scan);
         cli::Table table({{"name", "Name"},

@@ -52,6 +52,15 @@ std::string joinPath(const std::string& dir, const std::string& name) {
 
 bool hasWildcard(std::string_view text) { return text.find_first_of("*?") != std::string_view::npos; }
 
+bool pathExists(const std::string& path) {
+    const std::string name = namePart(path);
+    if (name.empty()) return NWServer::getServerHandleFromPath(path) != 0;
+    const TStringList found = NWServer::getVolDirList(path);
+    for (const auto& item : found)
+        if (item.text == name) return true;
+    return false;
+}
+
 std::string volumeName(std::string_view text) {
     std::string name = UpperCase(Trim(text));
     if (!name.empty() && name.back() == ':') name.pop_back();

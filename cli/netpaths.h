@@ -28,6 +28,9 @@ std::string namePart(const std::string& path);
 // A path ending in a name joined to a name: "SYS:" + "X" gives "SYS:X", "SYS:A" + "X" gives "SYS:A\X".
 std::string joinPath(const std::string& dir, const std::string& name);
 bool hasWildcard(std::string_view text);
+// Whether a path names something on its volume (the volume's root included): the scan of its directory for
+// its very name finds it.
+bool pathExists(const std::string& path);
 
 // A volume name as users type it (SYS or SYS:): upper case, no colon; usage error when empty or too long.
 std::string volumeName(std::string_view text);

@@ -48,8 +48,7 @@ void listFiles(const std::string& dir, const NWServer::TNWDeletedFileList& files
 }
 
 NWServer::TNWDeletedFileList readList(const std::string& dir) {
-    if (NWServer::getServerHandleFromPath(dir) == 0)
-        cli::failWithText("salvage", "no such volume or directory " + dir);
+    if (!cli::pathExists(dir)) cli::failWithText("salvage", "no such volume or directory " + dir);
     return NWServer::getDeletedFileList(0, dir);
 }
 

@@ -23,7 +23,7 @@ void set_trustees_command(CLI::App& app) {
         // The server ends every complete scan with its no-more-trustees code; any other code is a failure.
         const auto code = static_cast<std::uint32_t>(NWServer::lasterror);
         if (code != nwerr::SUCCESSFUL && code != nwerr::NO_MORE_TRUSTEES) session.checkServer("getDirTrustees " + path);
-        if (lines.empty() && NWServer::getServerHandleFromPath(path) == 0)
+        if (lines.empty() && !cli::pathExists(path))
             cli::failWithText("trustees", "no such volume, directory or file " + path);
 
         cli::Table table({{"trustee", "Trustee"}, {"rights", "Rights"}});

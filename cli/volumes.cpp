@@ -23,14 +23,20 @@ void set_volumes_command(CLI::App& app) {
                           {"name", "Volume"},
                           {"totalKB", "Size (KB)", true},
                           {"freeKB", "Free (KB)", true}});
+        // The space record counts blocks in 32 bits; the statistics, for servers without it, stop at 65535.
+        const std::uint32_t spaceConn = conn != 0 ? conn : kavel::getPrimaryServerID();
         for (const auto& volume : volumes) {
-            // The size needs the statistics of each volume; one that cannot be read still gets its line.
-            NWServer::TNWVolStats stats = {};
             cli::Json total, free;
-            if (NWServer::volInfo(conn, volume.text, stats)) {
-                const auto kbPerBlock = nwbuf::readAt<std::uint16_t>(stats, nwrec::VOL_STATS_SECTORS_PER_BLOCK) / 2;
-                total = std::uint64_t{nwbuf::readAt<std::uint16_t>(stats, nwrec::VOL_STATS_TOTAL_BLOCKS)} * kbPerBlock;
-                free = std::uint64_t{nwbuf::readAt<std::uint16_t>(stats, nwrec::VOL_STATS_FREE_BLOCKS)} * kbPerBlock;
+            std::uint8_t space[nwrec::DIR_SPACE_INFO_SIZE] = {};
+            NWServer::TNWVolStats stats = {};
+            if (NWServer::getVolBlockInfo(spaceConn, static_cast<std::uint8_t>(volume.object), space)) {
+                const std::uint64_t kbPerBlock = space[nwrec::DIR_SPACE_SECTORS_PER_BLOCK] / 2;
+                total = nwbuf::readAt<std::uint32_t>(space, nwrec::DIR_SPACE_TOTAL_BLOCKS) * kbPerBlock;
+                free = nwbuf::readAt<std::uint32_t>(space, nwrec::DIR_SPACE_FREE_BLOCKS) * kbPerBlock;
+            } else if (NWServer::volInfo(conn, volume.text, stats)) {
+                const std::uint64_t kbPerBlock = nwbuf::readAt<std::uint16_t>(stats, nwrec::VOL_STATS_SECTORS_PER_BLOCK) / 2;
+                total = nwbuf::readAt<std::uint16_t>(stats, nwrec::VOL_STATS_TOTAL_BLOCKS) * kbPerBlock;
+                free = nwbuf::readAt<std::uint16_t>(stats, nwrec::VOL_STATS_FREE_BLOCKS) * kbPerBlock;
             }
             table.addRow({volume.object, volume.text, total, free});
         }
