@@ -7,6 +7,12 @@
 
 #include "common.h"
 
+using kavel::rtl::FormatDateTime;
+using kavel::rtl::TDateTime;
+using kavel::rtl::TStringList;
+using kavel::rtl::Trim;
+using kavel::rtl::UpperCase;
+
 namespace cli {
 
 namespace {

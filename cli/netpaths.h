@@ -61,7 +61,7 @@ struct AttributeChange {
 std::optional<AttributeChange> parseAttributeChange(std::string_view word);
 
 // A date-time as the tool prints it, null for none (NetWare's 1 January 1980 at midnight means never set).
-Json dateTimeValue(TDateTime value);
+Json dateTimeValue(kavel::rtl::TDateTime value);
 
 // Sizes the users give restrictions in: a number of bytes, or with K, M or G. nullopt when unreadable.
 std::optional<std::int64_t> parseByteSize(std::string_view text);

@@ -7,6 +7,10 @@
 #include "netpaths.h"
 #include "output.h"
 
+using kavel::rtl::LowerCase;
+using kavel::rtl::Trim;
+using kavel::rtl::UpperCase;
+
 namespace {
 
 // A directory of salvageable files, as the list and purge take it: no pattern, nothing after it.

@@ -5,6 +5,8 @@
 #include "netpaths.h"
 #include "output.h"
 
+using kavel::rtl::TStringList;
+
 void set_trustees_command(CLI::App& app) {
     struct Options {
         std::string path;

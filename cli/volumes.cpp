@@ -6,6 +6,8 @@
 #include "netpaths.h"
 #include "output.h"
 
+using kavel::rtl::TStringList;
+
 void set_volumes_command(CLI::App& app) {
     struct Options {
         std::string server;

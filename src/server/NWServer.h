@@ -16,6 +16,10 @@
 
 namespace NWServer {
 
+using kavel::rtl::TDateTime;
+using kavel::rtl::TObject;
+using kavel::rtl::TStringList;
+
 // ---- records
 
 // Facts of a server (getServerStats); the Ext… fields come from a NetWare 4 server's extended record.

@@ -16,6 +16,8 @@
 
 namespace NWServer {
 
+using namespace kavel::rtl;
+
 namespace {
 
 KAVEL_CELL(NWParseNetWarePath);
@@ -191,7 +193,7 @@ bool getDeletedFileInfo(const std::string& path, TNWDeletedFileInfo& info) {
     if (!NWParseNetWarePath.get() || !NWAllocTemporaryDirectoryHandle.get() || !NWScanForDeletedFiles.get() ||
         !NWDeallocateDirectoryHandle.get())
         return false;
-    const THourGlass busy;
+    const TCursorScope busy(crHourGlass);
     const SplitPath parts = split(path);
     DirectoryScan scan(0, parts.dir);
     if (!scan.opened()) return false;
@@ -227,7 +229,7 @@ bool purgeAllFiles(std::uint32_t conn, const std::string& path) {
     auto* purge = NWPurgeDeletedFile.get();
     if (!purge) return false;
     conn = files::errors.conn(conn);
-    const THourGlass busy;
+    const TCursorScope busy(crHourGlass);
     const TNWDeletedFileList list = getDeletedFileList(conn, path);
     bool purged = false;
     for (int i = 0; i < list.count(); ++i) {

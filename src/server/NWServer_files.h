@@ -6,28 +6,14 @@
 
 #include <kavel/calls/kavel.h>
 #include <kavel/client/nwerrors.h>
+#include <kavel/client/result.h>
 #include <kavel/server/NWServer.h>
 
 namespace NWServer::files {
 
-// Where the file-system operations leave their codes: failures in the unit's lasterror, every code in
-// lastResult, and 0 standing for the primary connection.
-struct Errors {
-    std::int32_t lastResult = 0;
-
-    bool record(NWCCODE code) {
-        lastResult = static_cast<std::int32_t>(code);
-        if (code != nwerr::SUCCESSFUL) lasterror = lastResult;
-        return code == nwerr::SUCCESSFUL;
-    }
-    bool quiet(NWCCODE code) {
-        lastResult = static_cast<std::int32_t>(code);
-        return code == nwerr::SUCCESSFUL;
-    }
-    void report(std::int32_t code) { lasterror = code; }
-    std::uint32_t conn(std::uint32_t handle) const { return handle != 0 ? handle : kavel::getPrimaryServerID(); }
-};
-inline Errors errors;
+// Where the file-system operations leave their codes: failures in the unit's lasterror, 0 standing for the
+// primary connection.
+inline constinit kavel::result::ErrorSink errors{lasterror, kavel::getPrimaryServerID};
 
 // The thirteen rights flags of a rights mask, the same for live and deleted entries.
 template <typename Info>

@@ -14,6 +14,8 @@
 
 namespace NWServer {
 
+using namespace kavel::rtl;
+
 namespace {
 
 KAVEL_CELL(NWGetVolumeName);

@@ -22,6 +22,8 @@
 
 namespace files_test {
 
+using namespace kavel::rtl;
+
 using small_network::code;
 using small_network::FS3;
 using small_network::FS4A;
@@ -44,11 +46,6 @@ inline std::vector<std::string> linesOf(const TStringList& list) {
 
 class FilesTest : public small_network::SmallNetworkTest {
 protected:
-    void SetUp() override {
-        SmallNetworkTest::SetUp();
-        NWServer::lasterror = 0;
-    }
-
     // The host folder of a volume of the network copy.
     static fs::path volumeDir(const std::string& server, const std::string& volume) {
         return fs::path(emu::networkDirectory()) / "volumes" / server / volume;

@@ -1,71 +1,24 @@
 // The tool's file commands, run as the real binary against a copy of the small network: what they print,
 // their exit status, and that a purge needs a confirmation nobody can give without a terminal.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
-#include <kavelemu/control.h>
+#include "cli/cli_support.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-using nlohmann::json;
+using kavel_cli_test::json;
+using kavel_cli_test::Outcome;
+namespace fs = kavel_cli_test::fs;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-class KavelFiles : public ::testing::Test {
+class KavelFiles : public kavel_cli_test::KavelCli {
 protected:
-    void SetUp() override { network_ = emu::openNetworkCopy(std::string(KAVEL_TEST_NETWORKS) + "/small"); }
-
-    // Runs kavel on the copy, standard input at its end (no terminal), output caught in files.
-    Outcome run(const std::vector<std::string>& args) const {
-        const fs::path out = fs::path(network_).parent_path() / "kavel.out";
-        const fs::path err = fs::path(network_).parent_path() / "kavel.err";
-        std::vector<std::string> argText{KAVEL_EXE};
-        argText.insert(argText.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : argText) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            setenv("KAVEL_NETWORK", network_.c_str(), 1);
-            const int in = open("/dev/null", O_RDONLY);
-            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2(in, STDIN_FILENO);
-            dup2(o, STDOUT_FILENO);
-            dup2(e, STDERR_FILENO);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, slurp(out), slurp(err)};
-    }
-
+    Outcome run(const std::vector<std::string>& args) { return kavel(args); }
     fs::path volumeDir(const std::string& server, const std::string& volume) const {
-        return fs::path(network_) / "volumes" / server / volume;
+        return network_ / "volumes" / server / volume;
     }
-
-    std::string network_;
 };
 
 TEST_F(KavelFiles, volumesListsNamesAndSpace) {

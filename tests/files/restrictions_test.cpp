@@ -6,6 +6,8 @@
 
 namespace {
 
+using namespace kavel::rtl;
+
 using files_test::code;
 using files_test::FilesTest;
 using files_test::FS4A;
