@@ -31,3 +31,4 @@ void set_trustees_command(CLI::App& app);
 void set_restrict_command(CLI::App& app);
 void set_usage_command(CLI::App& app);
 void set_salvage_command(CLI::App& app);
+void set_network_command(CLI::App& app);

@@ -56,6 +56,7 @@ int main(int argc, char** argv) {
     set_restrict_command(app);
     set_usage_command(app);
     set_salvage_command(app);
+    set_network_command(app);
 
     try {
         app.parse(argc, argv);

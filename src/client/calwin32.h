@@ -7,7 +7,7 @@
 
 #include <kavel/client/calwin32_files.h>
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X)
+#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

@@ -19,8 +19,9 @@ inline constexpr std::uint32_t UNKNOWN_FILE_SERVER = 0x8847;
 inline constexpr std::uint32_t INVALID_INFO_TYPE = 0x886A;
 inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date or time out of range
 inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot reach its network
-inline constexpr std::uint32_t INSUFFICIENT_SPACE = 0x8901;     // the volume, or the owner's restriction, is full
+inline constexpr std::uint32_t INSUFFICIENT_SPACE = 0x8901;  // the volume, the owner's restriction or the server's disk is full: nothing was changed
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
+inline constexpr std::uint32_t IO_FAILURE = 0x8983;  // the server could not write: nothing was changed
 inline constexpr std::uint32_t NO_MODIFY_PRIVILEGE = 0x898C;
 inline constexpr std::uint32_t NAME_EXISTS = 0x8992;            // a rename or recovery onto a taken name
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
@@ -60,7 +61,8 @@ constexpr std::string_view text(std::uint32_t code) {
         case INVALID_INFO_TYPE: return "invalid information type";
         case INVALID_DATE_TIME: return "invalid date or time";
         case REQUESTER_FAILURE: return "network not available";
-        case INSUFFICIENT_SPACE: return "insufficient disk space";
+        case INSUFFICIENT_SPACE: return "insufficient disk space: the change was not saved";
+        case IO_FAILURE: return "disk I/O error: the change was not saved";
         case NO_MODIFY_PRIVILEGE: return "no modify privilege";
         case NAME_EXISTS: return "a file of that name exists";
         case BAD_DIRECTORY_HANDLE: return "bad directory handle";

@@ -2,7 +2,7 @@
 //   FS3/SYS:PUBLIC      README.TXT, NET$LOG.DAT (hidden, system); trustee EVERYONE [RF]
 //   FS3/VOL1:DATA       BUDGET.TXT, REPORT.TXT (owner ALICE); trustee STAFF; salvageable XREPORT.TXT and
 //                       REPORT.TXT, deleted in that order
-//   FS3/VOL1:ARCDATA    an empty directory whose name holds DATA and comes before it
+//   FS3/VOL1:ARCDATA    a directory whose name holds DATA and comes before it, holding OLD.TXT
 // ALICE is restricted to 100 blocks on FS3/VOL1, BOB to none.
 #pragma once
 

@@ -7,6 +7,9 @@
 
 #include "cli/cli_support.h"
 
+// The shared table test of the tool comes with the support code; this executable uses the fixture alone.
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(KavelCommand);
+
 namespace {
 
 using kavel_cli_test::json;
