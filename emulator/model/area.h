@@ -14,6 +14,6 @@ struct Area {
 
 // The version of the schema this emulator reads and writes, kept in the database as PRAGMA user_version.
 // A new area, or a change to an area's tables, raises it.
-inline constexpr int SCHEMA_VERSION = 1;
+inline constexpr int SCHEMA_VERSION = 2;
 
 }  // namespace emu

@@ -89,8 +89,30 @@ using emu::DriveMapping;
 using emu::QueueJob;
 using emu::Trustee;
 
+// What NetWare keeps of a file or directory of a volume (path below the root, "\"-separated, 8.3 names).
+struct FileEntry {
+    std::string path;
+    std::uint32_t attributes = 0;
+    ObjectId owner = 0, updater = 0, archiver = 0;
+    DateTime created, accessed, updated;
+    std::optional<DateTime> archived;
+    std::uint16_t rights = 0x1FF;      // inherited rights mask
+};
+
+// A salvageable file: its entry as it was, who deleted it and when, and its bytes.
+struct DeletedEntry {
+    FileEntry entry;                   // entry.path: the directory and the name it was deleted under
+    std::uint8_t nameSpace = 0;
+    DateTime deleted;
+    ObjectId deletor = 0;
+    std::vector<std::uint8_t> data;
+};
+
 struct Volume : emu::Volume {
     std::vector<Trustee> trustees;
+    std::vector<FileEntry> files;                  // what NetWare keeps of files and directories
+    std::vector<std::pair<ObjectId, std::uint32_t>> restrictions;  // object, limit in blocks
+    std::vector<DeletedEntry> deleted;             // the salvage area, in the order of deletion
 };
 
 struct Queue : emu::Queue {

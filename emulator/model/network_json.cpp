@@ -367,6 +367,132 @@ void readBindery(Server& s, const json& list, const std::string& where) {
     }
 }
 
+constexpr const char* ATTRIBUTE_CODES[] = {"RO", "H", "SY", "X", "D", "A", "SH", "T", "I", "RA", "WA"};
+constexpr std::uint32_t ATTRIBUTE_BITS[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x80, 0x1000, 0x2000, 0x4000, 0x8000};
+
+// File attributes as the codes NetWare's FLAG shows, separated by spaces: "RO A SH".
+std::uint32_t attributes(const json& j, const std::string& where) {
+    std::uint32_t v = 0;
+    const std::string codes = text(j, where);
+    std::size_t start = 0;
+    while (start < codes.size()) {
+        const std::size_t end = std::min(codes.find(' ', start), codes.size());
+        const std::string code = upper(codes.substr(start, end - start));
+        if (!code.empty()) {
+            const auto* it = std::find_if(std::begin(ATTRIBUTE_CODES), std::end(ATTRIBUTE_CODES),
+                                          [&](const char* c) { return code == c; });
+            if (it == std::end(ATTRIBUTE_CODES))
+                fail(where, "unknown attribute '" + code + "' (attributes are RO H SY X D A SH T I RA WA)");
+            v |= ATTRIBUTE_BITS[it - std::begin(ATTRIBUTE_CODES)];
+        }
+        start = end + 1;
+    }
+    return v;
+}
+
+std::string attributesText(std::uint32_t v) {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(ATTRIBUTE_BITS); ++i)
+        if (v & ATTRIBUTE_BITS[i]) out += (out.empty() ? "" : " ") + std::string(ATTRIBUTE_CODES[i]);
+    return out;
+}
+
+// A path below a volume's root: upper case, "\"-separated, no "." or ".." and no empty part.
+std::string volumePath(const json& j, const std::string& where) {
+    std::string path = upper(text(j, where));
+    std::replace(path.begin(), path.end(), '/', '\\');
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.size() > 255) fail(where, "not a path below the volume's root");
+        start = end + 1;
+    }
+    return path;
+}
+
+FileEntry fileEntry(const json& f, const Refs& refs, const std::string& at) {
+    FileEntry e;
+    e.path = volumePath(member(f, "path", at), at + ".path");
+    if (const json* a = optional(f, "attributes")) e.attributes = attributes(*a, at + ".attributes");
+    if (const json* o = optional(f, "owner")) e.owner = refs.resolve(*o, at + ".owner");
+    e.updated = dateTime(member(f, "updated", at), at + ".updated");
+    e.created = e.accessed = e.updated;
+    if (const json* t = optional(f, "created")) e.created = dateTime(*t, at + ".created");
+    if (const json* t = optional(f, "accessed")) e.accessed = dateTime(*t, at + ".accessed");
+    e.updater = e.owner;
+    if (const json* o = optional(f, "updater")) e.updater = refs.resolve(*o, at + ".updater");
+    if (const json* t = optional(f, "archived")) e.archived = dateTime(*t, at + ".archived");
+    if (const json* o = optional(f, "archiver")) e.archiver = refs.resolve(*o, at + ".archiver");
+    if (const json* r = optional(f, "rights")) e.rights = rights(*r, at + ".rights");
+    return e;
+}
+
+std::vector<std::uint8_t> hexBytes(const json& j, const std::string& where) {
+    const std::string s = text(j, where);
+    if (s.size() % 2 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        fail(where, "hex holds pairs of hexadecimal digits");
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < s.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoul(s.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+void readVolumeFiles(Volume& vol, const json& v, const Refs& refs, const std::string& at) {
+    if (const json* fs = optional(v, "files")) {
+        requireArray(*fs, at + ".files");
+        for (std::size_t k = 0; k < fs->size(); ++k) {
+            const std::string fat = at + ".files[" + std::to_string(k) + "]";
+            requireObject((*fs)[k], fat);
+            onlyKeys((*fs)[k],
+                     {"path", "attributes", "owner", "created", "accessed", "updated", "updater", "archived",
+                      "archiver", "rights"},
+                     fat);
+            FileEntry e = fileEntry((*fs)[k], refs, fat);
+            for (const FileEntry& other : vol.files)
+                if (other.path == e.path) fail(fat, "file listed twice");
+            vol.files.push_back(std::move(e));
+        }
+    }
+    if (const json* rs = optional(v, "restrictions")) {
+        requireArray(*rs, at + ".restrictions");
+        for (std::size_t k = 0; k < rs->size(); ++k) {
+            const std::string rat = at + ".restrictions[" + std::to_string(k) + "]";
+            requireObject((*rs)[k], rat);
+            onlyKeys((*rs)[k], {"object", "blocks"}, rat);
+            const ObjectId object = refs.resolve(member((*rs)[k], "object", rat), rat + ".object");
+            const auto blocks = static_cast<std::uint32_t>(number(member((*rs)[k], "blocks", rat), rat + ".blocks", 0x7FFFFFFF));
+            for (const auto& other : vol.restrictions)
+                if (other.first == object) fail(rat, "restriction listed twice");
+            vol.restrictions.emplace_back(object, blocks);
+        }
+    }
+    if (const json* ds = optional(v, "deleted")) {
+        requireArray(*ds, at + ".deleted");
+        for (std::size_t k = 0; k < ds->size(); ++k) {
+            const json& d = (*ds)[k];
+            const std::string dat = at + ".deleted[" + std::to_string(k) + "]";
+            requireObject(d, dat);
+            onlyKeys(d,
+                     {"path", "attributes", "owner", "created", "accessed", "updated", "updater", "archived",
+                      "archiver", "rights", "nameSpace", "deleted", "deletor", "text", "hex"},
+                     dat);
+            DeletedEntry e;
+            e.entry = fileEntry(d, refs, dat);
+            if (const json* n = optional(d, "nameSpace")) e.nameSpace = static_cast<std::uint8_t>(number(*n, dat + ".nameSpace", 0xFF));
+            e.deleted = dateTime(member(d, "deleted", dat), dat + ".deleted");
+            e.deletor = refs.resolve(member(d, "deletor", dat), dat + ".deletor");
+            if (optional(d, "text") && optional(d, "hex")) fail(dat, "a deleted file has text or hex, not both");
+            if (const json* t = optional(d, "text")) {
+                const std::string bytes = text(*t, dat + ".text");
+                e.data.assign(bytes.begin(), bytes.end());
+            }
+            if (const json* h = optional(d, "hex")) e.data = hexBytes(*h, dat + ".hex");
+            vol.deleted.push_back(std::move(e));
+        }
+    }
+}
+
 void readVolumes(Server& s, const json& list, const std::string& where) {
     requireArray(list, where);
     const Refs refs(s.bindery);
@@ -376,7 +502,7 @@ void readVolumes(Server& s, const json& list, const std::string& where) {
         requireObject(v, at);
         onlyKeys(v,
                  {"number", "name", "blockSize", "totalBlocks", "freeBlocks", "dirEntries", "freeDirEntries",
-                  "removable", "mounted", "trustees"},
+                  "removable", "mounted", "trustees", "files", "restrictions", "deleted"},
                  at);
         Volume vol;
         vol.name = pathName(member(v, "name", at), at + ".name");
@@ -409,6 +535,7 @@ void readVolumes(Server& s, const json& list, const std::string& where) {
                 vol.trustees.push_back(tr);
             }
         }
+        readVolumeFiles(vol, v, refs, at);
         s.volumes.push_back(std::move(vol));
     }
     std::sort(s.volumes.begin(), s.volumes.end(), [](const Volume& a, const Volume& b) { return a.number < b.number; });
@@ -822,6 +949,57 @@ json serverToJson(const Server& s) {
                               {"object", refToJson(s.bindery, t.object)},
                               {"rights", rightsText(t.rights)}});
             vj["trustees"] = ts;
+        }
+        const auto entryJson = [&](const FileEntry& e) {
+            json fj = {{"path", toFileText(e.path)}};
+            if (e.attributes) fj["attributes"] = attributesText(e.attributes);
+            if (e.owner) fj["owner"] = refToJson(s.bindery, e.owner);
+            // What import would fill in by itself is left out: dates that equal the update, an updater that is
+            // the owner; an access at midnight is the date NetWare keeps of it.
+            if (e.created.toSeconds() != e.updated.toSeconds()) fj["created"] = e.created.text();
+            if (e.accessed.toSeconds() != e.updated.toSeconds()) {
+                const bool dateOnly = e.accessed.hour == 0 && e.accessed.minute == 0 && e.accessed.second == 0;
+                fj["accessed"] = dateOnly ? e.accessed.text().substr(0, 10) : e.accessed.text();
+            }
+            fj["updated"] = e.updated.text();
+            if (e.updater && e.updater != e.owner) fj["updater"] = refToJson(s.bindery, e.updater);
+            if (e.archived) fj["archived"] = e.archived->text();
+            if (e.archiver) fj["archiver"] = refToJson(s.bindery, e.archiver);
+            if (e.rights != 0x1FF) fj["rights"] = rightsText(e.rights);
+            return fj;
+        };
+        if (!v.files.empty()) {
+            json fs = json::array();
+            for (const FileEntry& e : v.files) fs.push_back(entryJson(e));
+            vj["files"] = fs;
+        }
+        if (!v.restrictions.empty()) {
+            json rs = json::array();
+            for (const auto& [object, blocks] : v.restrictions)
+                rs.push_back({{"object", refToJson(s.bindery, object)}, {"blocks", blocks}});
+            vj["restrictions"] = rs;
+        }
+        if (!v.deleted.empty()) {
+            json ds = json::array();
+            for (const DeletedEntry& d : v.deleted) {
+                json dj = entryJson(d.entry);
+                if (d.nameSpace) dj["nameSpace"] = d.nameSpace;
+                dj["deleted"] = d.deleted.text();
+                dj["deletor"] = refToJson(s.bindery, d.deletor);
+                // Bytes that read as text are written as text; anything else as hex.
+                const bool readable = std::all_of(d.data.begin(), d.data.end(), [](std::uint8_t b) {
+                    return (b >= 0x20 && b != 0x7F) || b == '\n' || b == '\r' || b == '\t';
+                });
+                if (readable) {
+                    dj["text"] = toFileText(std::string(d.data.begin(), d.data.end()));
+                } else {
+                    std::string h;
+                    for (std::uint8_t byte : d.data) h += hex(byte, 2);
+                    dj["hex"] = h;
+                }
+                ds.push_back(dj);
+            }
+            vj["deleted"] = ds;
         }
         vols.push_back(vj);
     }

@@ -5,6 +5,8 @@
 #include "model/area.h"
 #include "model/bindery.h"
 #include "model/connections.h"
+#include "model/deleted.h"
+#include "model/files.h"
 #include "model/nds.h"
 #include "model/queues.h"
 #include "model/servers.h"
@@ -16,7 +18,8 @@ namespace {
 
 // Every area's tables, in an order in which each refers only to tables made before it.
 const Area* const AREAS[] = {&nds::AREA,         &servers::AREA, &workstation::AREA, &bindery::AREA,
-                             &connections::AREA, &volumes::AREA, &queues::AREA};
+                             &connections::AREA, &volumes::AREA, &queues::AREA,
+                             &files::AREA,       &deleted::AREA};
 
 }  // namespace
 

@@ -26,6 +26,8 @@ void configure(Db& db) {
     db.exec("PRAGMA foreign_keys = ON");
     // Every committed change is on disk before the call answers.
     db.exec("PRAGMA synchronous = FULL");
+    // A purged file's bytes are overwritten, not left behind in the free pages of the database.
+    db.exec("PRAGMA secure_delete = ON");
     // The write-ahead log and its index stay beside the database between uses, so that a network whose folder
     // cannot be written to can still be read.
     int persist = 1;

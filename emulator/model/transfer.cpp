@@ -13,10 +13,81 @@
 #include "model/records.h"
 #include "model/schema.h"
 #include "model/store.h"
+#include "model/deleted.h"
+#include "model/files.h"
 
 namespace fs = std::filesystem;
 
 namespace emu {
+
+namespace {
+
+FileMeta metaOf(const desc::FileEntry& e) {
+    FileMeta m;
+    m.attributes = e.attributes;
+    m.owner = e.owner;
+    m.created = e.created;
+    m.accessed = e.accessed;
+    m.updated = e.updated;
+    m.archivedSet = e.archived.has_value();
+    if (e.archived) m.archived = *e.archived;
+    m.updater = e.updater;
+    m.archiver = e.archiver;
+    m.rights = e.rights;
+    return m;
+}
+
+desc::FileEntry entryOf(const std::string& path, const FileMeta& m) {
+    desc::FileEntry e;
+    e.path = path;
+    e.attributes = m.attributes;
+    e.owner = m.owner;
+    e.created = m.created;
+    e.accessed = m.accessed;
+    e.updated = m.updated;
+    if (m.archivedSet) e.archived = m.archived;
+    e.updater = m.updater;
+    e.archiver = m.archiver;
+    e.rights = m.rights;
+    return e;
+}
+
+// What the file-system areas keep of a volume, back into its description.
+void exportVolumeFiles(Db& db, const std::string& server, desc::Volume& v) {
+    {
+        Statement q = db.query(Sql("SELECT path FROM file_entries WHERE server = ? AND volume = ? ORDER BY path"),
+                               server, v.number);
+        std::vector<std::string> paths;
+        while (q.next()) paths.push_back(q.text(0));
+        for (const std::string& path : paths)
+            v.files.push_back(entryOf(path, files::meta(db, VolumePath{server, v.number, v.name, path}, false, 0)));
+    }
+    {
+        Statement q = db.query(Sql("SELECT object, limit_blocks FROM disk_restrictions WHERE server = ? AND volume = ? "
+                                   "ORDER BY object"),
+                               server, v.number);
+        while (q.next()) v.restrictions.emplace_back(q.as<ObjectId>(0), q.as<std::uint32_t>(1));
+    }
+    {
+        Statement q = db.query(Sql("SELECT id FROM deleted_files WHERE server = ? AND volume = ? ORDER BY id"), server,
+                               v.number);
+        std::vector<std::int64_t> ids;
+        while (q.next()) ids.push_back(q.integer(0));
+        for (const std::int64_t id : ids) {
+            const auto f = deleted::get(db, id);
+            if (!f) continue;
+            desc::DeletedEntry d;
+            d.entry = entryOf(files::joinPath(f->dir, f->name), f->meta);
+            d.nameSpace = f->nameSpace;
+            d.deleted = f->deleted;
+            d.deletor = f->deletor;
+            d.data = deleted::data(db, id);
+            v.deleted.push_back(std::move(d));
+        }
+    }
+}
+
+}  // namespace
 namespace {
 
 std::vector<std::uint8_t> nodeBytes(const StationAddress& a) { return {a.node.begin(), a.node.end()}; }
@@ -66,6 +137,21 @@ void importServer(Db& db, const desc::Server& s) {
         for (const desc::Trustee& t : v.trustees)
             db.run(Sql("INSERT INTO trustees(server, volume, path, object, rights) VALUES (?, ?, ?, ?, ?)"), s.name,
                    v.number, t.path, t.object, t.rights);
+        for (const desc::FileEntry& e : v.files)
+            files::setMeta(db, VolumePath{s.name, v.number, v.name, e.path}, metaOf(e));
+        for (const auto& [object, blocks] : v.restrictions) files::setRestriction(db, s.name, v.number, object, blocks);
+        for (const desc::DeletedEntry& d : v.deleted) {
+            DeletedFile f;
+            f.server = s.name;
+            f.volume = v.number;
+            f.dir = files::parentOf(d.entry.path);
+            f.name = files::leafOf(d.entry.path);
+            f.nameSpace = d.nameSpace;
+            f.meta = metaOf(d.entry);
+            f.deleted = d.deleted;
+            f.deletor = d.deletor;
+            deleted::add(db, f, d.data);
+        }
     }
     for (const auto& [qid, q] : s.queues) {
         db.run(Sql("INSERT INTO queues(server, queue, next_job_number) VALUES (?, ?, ?)"), s.name, qid,
@@ -132,7 +218,13 @@ desc::Server exportServer(Db& db, const Server& server) {
             s.bindery.add(std::move(o));
         }
     }
-    for (const Volume& v : volumes::all(db, s.name)) s.volumes.push_back({v, volumes::trustees(db, s.name, v.number)});
+    for (const Volume& v : volumes::all(db, s.name)) {
+        desc::Volume dv;
+        static_cast<Volume&>(dv) = v;
+        dv.trustees = volumes::trustees(db, s.name, v.number);
+        exportVolumeFiles(db, s.name, dv);
+        s.volumes.push_back(std::move(dv));
+    }
     for (const Queue& q : queues::all(db, s.name)) s.queues.emplace(q.queue, desc::Queue{q, queues::jobs(db, s.name, q.queue)});
     for (const Connection& c : connections::all(db, s.name)) s.connections.emplace(c.number, c);
     s.console = servers::console(db, s.name);

@@ -61,7 +61,7 @@ emu::desc::Network awkwardNetwork() {
     s.bindery.add(group);
     s.bindery.add({{0x40, "Q", nwobj::PRINT_QUEUE, 0, 0x31, false}, std::nullopt, {}});
 
-    s.volumes.push_back({{0, "SYS", 512, 100, 0, 10, 1, true, false}, {{"A\\B", 0x20, 0x1FF}, {"", 0x10, 0x01}}});
+    s.volumes.push_back({{0, "SYS", 512, 100, 0, 10, 1, true, false}, {{"A\\B", 0x20, 0x1FF}, {"", 0x10, 0x01}}, {}, {}, {}});
     d::Queue q;
     q.queue = 0x40;
     q.nextJobNumber = 9;
