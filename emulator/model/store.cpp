@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "model/area.h"
+#include "model/schema.h"
 
 namespace fs = std::filesystem;
 
@@ -56,7 +57,7 @@ std::unique_ptr<Network> Network::open(const fs::path& given) {
                                                            SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_PRIVATECACHE);
         configure(*net->db_);
         const std::int64_t version = net->db_->scalar(Sql("PRAGMA user_version"), 0);
-        if (version != SCHEMA_VERSION)
+        if (!bringUpToDate(*net->db_))
             throw OpenError(file.string() + ": not a network of this emulator (schema version " +
                             std::to_string(version) + ", this one keeps " + std::to_string(SCHEMA_VERSION) + ")");
     } catch (const StoreError& e) {

@@ -21,6 +21,7 @@
 #include "calls/api.h"
 #include "control/state.h"
 #include "emulator_fixture.h"
+#include "model/db.h"
 
 using ::testing::HasSubstr;
 using namespace emu::api;
@@ -332,6 +333,54 @@ TEST(OlderNetwork, aDirectoryHoldingOnlyItsDescriptionIsImportedInPlace) {
     EXPECT_TRUE(fs::is_regular_file(dir.path() / "network.db"));
     EXPECT_EQ(readFile(dir.path() / "network.json"), description);  // left as it was
     emu::detail::State::get().close();
+}
+
+// A network as an earlier emulator left it: made and used by this one, then taken back with sql.
+class EarlierNetwork : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fs::copy(SMALL, dir_.path(), fs::copy_options::recursive);
+        emu::detail::State::get().use({}, std::nullopt);
+        ASSERT_EQ(NWCallsInit(nullptr, nullptr), 0u);
+        emu::execute("INSERT INTO console(server, time, connection, text) VALUES ('FS3', '2026-01-01 08:00:00', "
+                     "2, 'kept')");
+        emu::detail::State::get().close();
+    }
+    void TearDown() override { emu::detail::State::get().close(); }
+
+    void takeBack(const std::string& sql) {
+        emu::Db db((dir_.path() / "network.db").string(), SQLITE_OPEN_READWRITE);
+        db.exec(sql);
+    }
+    std::uint32_t reopen() {
+        emu::detail::State::get().use({}, std::nullopt);
+        return NWCallsInit(nullptr, nullptr);
+    }
+
+    TempDir dir_;
+    EnvVar network_{"KAVEL_NETWORK", dir_.path().c_str()};
+};
+
+TEST_F(EarlierNetwork, ofVersion2IsBroughtUpAndKeepsItsState) {
+    takeBack("DROP TABLE store_areas; PRAGMA user_version = 2");
+    ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
+    EXPECT_EQ(value("PRAGMA user_version"), "3");
+    EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
+    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name IN ('files', 'deleted')"), "2");
+}
+
+TEST_F(EarlierNetwork, lackingAnAreaAddedSinceGainsItsTablesOnly) {
+    takeBack("DROP TABLE deleted_files; DELETE FROM store_areas WHERE name = 'deleted'");
+    ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
+    EXPECT_EQ(value("SELECT count(*) FROM deleted_files"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name = 'deleted'"), "1");
+    EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
+}
+
+TEST_F(EarlierNetwork, ofALaterVersionIsRefusedNamingBothVersions) {
+    takeBack("PRAGMA user_version = 99");
+    EXPECT_EQ(reopen(), nwerr::REQUESTER_FAILURE);
+    EXPECT_THAT(emu::detail::State::get().openError(), HasSubstr("schema version 99"));
 }
 
 TEST_F(Store, passwordsAppearNowhereButInTheirOneWayForm) {
