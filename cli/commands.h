@@ -40,3 +40,13 @@ void set_clear_command(CLI::App& app);
 void set_down_command(CLI::App& app);
 void set_semaphore_command(CLI::App& app);
 void set_server_up_command(CLI::App& server);  // registered by the server command
+void set_volumes_command(CLI::App& app);
+void set_volume_command(CLI::App& app);
+void set_ndir_command(CLI::App& app);
+void set_file_command(CLI::App& app);
+void set_flag_command(CLI::App& app);
+void set_trustees_command(CLI::App& app);
+void set_restrict_command(CLI::App& app);
+void set_usage_command(CLI::App& app);
+void set_salvage_command(CLI::App& app);
+void set_network_command(CLI::App& app);

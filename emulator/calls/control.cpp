@@ -1,6 +1,9 @@
 // Control of a server: semaphores, logins enabled or not, the server brought down (and, on the emulated
 // network, up), attaching, logging in and out, connections cleared and closed, NLMs, NCF files, volumes and
 // SET parameters.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <string>
 
@@ -8,7 +11,9 @@
 
 #include "calls/api.h"
 #include "calls/common.h"
+#include "calls/files_common.h"
 #include "model/drives.h"
+#include "model/files.h"
 #include "model/login.h"
 #include "model/ncf.h"
 #include "model/nlms.h"
@@ -33,25 +38,11 @@ std::string upperText(std::string_view text) {
     return out;
 }
 
-// A NetWare path on a server: VOLUME:DIR\FILE, with the volume's files reachable only while it is mounted.
-struct VolumePath {
-    std::string volume;
-    std::string path;  // below the volume's root, "\"-separated
-};
-std::optional<VolumePath> volumePath(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
-    VolumePath p{upperText(text.substr(0, colon)), upperText(text.substr(colon + 1))};
-    std::replace(p.path.begin(), p.path.end(), '/', '\\');
-    while (!p.path.empty() && p.path.front() == '\\') p.path.erase(0, 1);
-    return p;
-}
-
-// The whole of a file of a mounted volume, up to limit bytes; none when it cannot be read.
-std::optional<std::string> readVolumeFile(const Server& server, const VolumePath& p, std::size_t limit) {
-    const auto v = volumes::named(db(), server.name, p.volume);
-    if (!v || !v->mounted || p.path.empty()) return std::nullopt;
-    FileHandle f = volumes::open(detail::network(), server.name, v->name, p.path, O_RDONLY);
+// The whole of a file of one of the server's mounted volumes, up to limit bytes; none when it cannot be read.
+std::optional<std::string> readVolumeFile(NWCONN_HANDLE conn, const std::string& path, std::size_t limit) {
+    VolumePath at;
+    if (resolve(conn, 0, path.c_str(), at) != nwerr::SUCCESSFUL || at.path.empty()) return std::nullopt;
+    FileHandle f = files::open(network(), at, O_RDONLY);
     if (!f) return std::nullopt;
     std::string data;
     char buffer[4096];
@@ -63,21 +54,21 @@ std::optional<std::string> readVolumeFile(const Server& server, const VolumePath
     return data;
 }
 
-// Loads an NLM from a file of the server's volumes: a full path, or a name found in SYS:SYSTEM.
-NWCCODE loadNlm(const Server& server, std::string_view command) {
-    std::string text(command);
+// Loads an NLM from a file of the server's volumes: a full path, or a name looked for in SYS:SYSTEM as the
+// console's search path does.
+NWCCODE loadNlm(NWCONN_HANDLE conn, const Server& server, std::string_view command) {
     // Whatever follows the module on the command line is the module's own business.
-    text = text.substr(0, text.find(' '));
-    auto p = volumePath(text);
-    if (!p) p = VolumePath{"SYS", "SYSTEM\\" + upperText(text)};
-    std::string file = p->path.substr(p->path.find_last_of('\\') == std::string::npos ? 0 : p->path.find_last_of('\\') + 1);
+    std::string path = upperText(command.substr(0, command.find(' ')));
+    if (path.find(':') == std::string::npos) path = "SYS:SYSTEM\\" + path;
+    std::string file = files::leafOf(path.substr(path.find(':') + 1));
+    if (file.empty()) return nwerr::INVALID_PATH;
     if (file.find('.') == std::string::npos) {
         file += ".NLM";
-        p->path += ".NLM";
+        path += ".NLM";
     }
     if (nlms::byFile(db(), server.name, file)) return nwerr::SUCCESSFUL;
-    const auto contents = readVolumeFile(server, *p, 64 * 1024);
-    if (!contents) return nwerr::FAILURE;
+    const auto contents = readVolumeFile(conn, path, 64 * 1024);
+    if (!contents) return nwerr::INVALID_PATH;
     LoadedNlm nlm;
     nlm.file = file;
     nlm.name = file;
@@ -343,7 +334,7 @@ NWCCODE NWSMLoadNLM(NWCONN_HANDLE conn, const char* loadCommand) {
     if (const NWCCODE code = consoleLink(conn, l)) return code;
     const auto text = inText(loadCommand, nwrec::PATH_SIZE);
     if (!text || text->empty()) return nwerr::INVALID_PARAMETER;
-    return loadNlm(l->server, *text);
+    return loadNlm(conn, l->server, *text);
 }
 
 NWCCODE NWSMUnloadNLM(NWCONN_HANDLE conn, const char* nlmName) {
@@ -360,10 +351,9 @@ NWCCODE NWSMExecuteNCFFile(NWCONN_HANDLE conn, const char* path) {
     std::optional<Link> l;
     if (const NWCCODE code = consoleLink(conn, l)) return code;
     const auto text = inText(path, nwrec::PATH_SIZE);
-    const auto p = text ? volumePath(*text) : std::nullopt;
-    if (!p) return nwerr::INVALID_PATH;
-    const auto contents = readVolumeFile(l->server, *p, 256 * 1024);
-    if (!contents) return nwerr::FAILURE;
+    if (!text || text->find(':') == std::string::npos) return nwerr::INVALID_PATH;
+    const auto contents = readVolumeFile(conn, *text, 256 * 1024);
+    if (!contents) return nwerr::INVALID_PATH;
     std::string_view rest = *contents;
     while (!rest.empty()) {
         const std::size_t end = rest.find('\n');
@@ -375,7 +365,7 @@ NWCCODE NWSMExecuteNCFFile(NWCONN_HANDLE conn, const char* path) {
         switch (c.kind) {
             case ncf::Kind::Blank:
             case ncf::Kind::Comment: break;
-            case ncf::Kind::Load: code = loadNlm(l->server, c.argument); break;
+            case ncf::Kind::Load: code = loadNlm(conn, l->server, c.argument); break;
             case ncf::Kind::Unload: code = unloadNlm(l->server, c.argument); break;
             case ncf::Kind::Mount: code = mount(l->server, c.argument, nullptr); break;
             case ncf::Kind::Dismount: code = dismount(l->server, c.argument); break;

@@ -14,7 +14,9 @@
 
 #include "calls/api.h"
 #include "calls/common.h"
+#include "calls/files_common.h"
 #include "model/drives.h"
+#include "model/files.h"
 #include "model/login.h"
 #include "model/volumes.h"
 
@@ -28,17 +30,16 @@ char letterOf(nuint16 number) {
     return number >= nwrec::FIRST_DRIVE && number <= nwrec::LAST_DRIVE ? static_cast<char>('A' + number - 1) : 0;
 }
 
-// A NetWare path resolved by the client: the handle of its server, the volume and the parts below its root.
+// A NetWare path resolved by the client: the handle of its server and the place on the volume.
 struct Resolved {
     NWCONN_HANDLE handle = 0;
     Link link;
-    Volume volume;
-    std::vector<std::string> parts;
+    VolumePath at;
     std::string text;  // VOLUME:DIR\FILE
 };
 
 // Resolves a path as NWParseNetWarePath does; a volume that is not mounted has no files to reach.
-NWCCODE resolve(std::string_view path, NWCONN_HANDLE start, Resolved& out) {
+NWCCODE resolveDrivePath(std::string_view path, NWCONN_HANDLE start, Resolved& out) {
     const std::string given(path);
     NWCONN_HANDLE handle = start;
     NWDIR_HANDLE dirHandle = 0;
@@ -52,37 +53,26 @@ NWCCODE resolve(std::string_view path, NWCONN_HANDLE start, Resolved& out) {
     if (!v || !v->mounted) return nwerr::NO_SUCH_VOLUME;
     out.handle = handle;
     out.link = *l;
-    out.volume = *v;
-    out.parts.clear();
-    const std::string rest = out.text.substr(colon + 1);
-    std::size_t begin = 0;
-    while (begin < rest.size()) {
-        const std::size_t end = std::min(rest.find('\\', begin), rest.size());
-        if (end > begin) out.parts.push_back(rest.substr(begin, end - begin));
-        begin = end + 1;
-    }
+    out.at = VolumePath{l->server.name, v->number, v->name, out.text.substr(colon + 1)};
     return nwerr::SUCCESSFUL;
 }
 
-fs::path volumeRoot(std::string_view server, std::string_view volume) {
-    return detail::network().dir() / "volumes" / std::string(server) / std::string(volume);
-}
-
-// The host file of a resolved path, when no part of it is a link or, before the last part, anything but a
-// folder; the last part need not exist yet.
+// The host file behind a resolved path, below the network directory; the last part need not exist yet (a
+// file about to be made), every part before it must be a folder of the volume.
 std::optional<fs::path> hostFile(const Resolved& r) {
-    fs::path at = volumeRoot(r.link.server.name, r.volume.name);
-    struct stat st {};
-    if (::lstat(at.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-    for (std::size_t i = 0; i < r.parts.size(); ++i) {
-        at /= r.parts[i];
-        if (::lstat(at.c_str(), &st) != 0) {
-            if (i + 1 == r.parts.size()) return at;
-            return std::nullopt;
-        }
-        if (S_ISLNK(st.st_mode)) return std::nullopt;
-        if (i + 1 < r.parts.size() && !S_ISDIR(st.st_mode)) return std::nullopt;
+    auto parts = files::hostParts(network(), r.at);
+    if (!parts) {
+        if (r.at.path.empty()) return std::nullopt;
+        VolumePath parent = r.at;
+        parent.path = files::parentOf(r.at.path);
+        const auto folder = files::find(network(), parent);
+        if (!folder || !folder->directory) return std::nullopt;
+        parts = files::hostParts(network(), parent);
+        if (!parts) return std::nullopt;
+        parts->push_back(files::leafOf(r.at.path));
     }
+    fs::path at = network().dir();
+    for (const std::string& part : *parts) at /= part;
     return at;
 }
 
@@ -95,7 +85,7 @@ struct HeldFile {
 };
 
 std::optional<HeldFile> heldFile(const fs::path& hostPath, int fd) {
-    const fs::path base = detail::network().dir() / "volumes";
+    const fs::path base = network().dir() / "volumes";
     const fs::path relative = hostPath.lexically_relative(base);
     if (relative.empty() || *relative.begin() == "..") return std::nullopt;
     std::vector<std::string> parts;
@@ -103,8 +93,11 @@ std::optional<HeldFile> heldFile(const fs::path& hostPath, int fd) {
     if (parts.size() < 3) return std::nullopt;
     const auto v = volumes::named(db(), parts[0], parts[1]);
     if (!v) return std::nullopt;
+    // The volume shows a host name DOS cannot hold under its alias; such files are rare enough on a network
+    // volume that the plain upper-cased name serves for the open-file tables.
     HeldFile h{parts[0], parts[1] + ":", v->number, fd};
-    for (std::size_t i = 2; i < parts.size(); ++i) h.path += (i > 2 ? "\\" : "") + parts[i];
+    for (std::size_t i = 2; i < parts.size(); ++i)
+        h.path += (i > 2 ? "\\" : "") + files::dosName(parts[i]).value_or(upper(parts[i]));
     return h;
 }
 
@@ -164,11 +157,6 @@ std::vector<OpenFile> usersOf(std::string_view server, std::string_view path) {
     return users;
 }
 
-bool matchesDosPattern(std::string_view pattern, std::string_view name) {
-    if (pattern == "*.*") return true;
-    return matchPattern(pattern, name);
-}
-
 }  // namespace
 
 // ---- the drive table
@@ -181,14 +169,11 @@ NWCCODE NWSetDriveBase(nuint16 driveNumber, NWCONN_HANDLE conn, NWDIR_HANDLE dir
     if (letter == 0 || !path || dirHandle != 0) return nwerr::INVALID_PARAMETER;
     if (drives::localStatus(db(), letter) != 0) return nwerr::BAD_DRIVE_BASE;
     Resolved r;
-    if (const NWCCODE code = resolve(*path, conn, r)) return code;
+    if (const NWCCODE code = resolveDrivePath(*path, conn, r)) return code;
     if (r.handle != conn) return nwerr::INVALID_PATH;
     // A drive is the root of a folder; a file or a missing folder cannot be one.
-    if (!r.parts.empty()) {
-        const auto host = hostFile(r);
-        struct stat st {};
-        if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nwerr::INVALID_PATH;
-    }
+    const auto folder = files::find(network(), r.at);
+    if (!folder || !folder->directory) return nwerr::INVALID_PATH;
     drives::map(db(), letter, r.handle, r.text);
     return nwerr::SUCCESSFUL;
 }
@@ -235,7 +220,7 @@ NWCCODE KavelRedirectPath(const char* windowsPath, char* hostPath, nuint32 hostP
     const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>((*text)[0])));
     if (letter < 'A' || letter > 'Z' || !workstation::drive(db(), letter)) return nwerr::BAD_DRIVE_BASE;
     Resolved r;
-    if (const NWCCODE code = resolve(*text, 0, r)) return code;
+    if (const NWCCODE code = resolveDrivePath(*text, 0, r)) return code;
     const auto host = hostFile(r);
     if (!host) return nwerr::INVALID_PATH;
     const std::string out = host->string();
@@ -250,32 +235,11 @@ NWCCODE NWParsePath(const char* path, char* serverName, NWCONN_HANDLE* conn, cha
     const auto text = inText(path, nwrec::PATH_SIZE);
     if (!text || !conn) return nwerr::INVALID_PARAMETER;
     Resolved r;
-    if (const NWCCODE code = resolve(*text, 0, r)) return code;
+    if (const NWCCODE code = resolveDrivePath(*text, 0, r)) return code;
     *conn = r.handle;
     if (serverName) nwbuf::put(serverName, nwrec::OBJECT_NAME_SIZE, r.link.server.name);
-    if (volumeName) nwbuf::put(volumeName, nwrec::PATH_SIZE, r.volume.name);
+    if (volumeName) nwbuf::put(volumeName, nwrec::PATH_SIZE, r.at.volumeName);
     if (dirPath) nwbuf::put(dirPath, nwrec::PATH_SIZE, r.text.substr(r.text.find(':') + 1));
-    return nwerr::SUCCESSFUL;
-}
-
-NWCCODE NWGetVolumeNumber(NWCONN_HANDLE conn, const char* volumeName, nuint16* volumeNumber) {
-    const auto l = link(conn);
-    if (!l) return nwerr::INVALID_CONNECTION;
-    const auto name = inText(volumeName, nwrec::VOLUME_NAME_SIZE);
-    if (!name || !volumeNumber) return nwerr::INVALID_PARAMETER;
-    const auto v = volumes::named(db(), l->server.name, upper(*name));
-    if (!v) return nwerr::NO_SUCH_VOLUME;
-    *volumeNumber = v->number;
-    return nwerr::SUCCESSFUL;
-}
-
-NWCCODE NWGetVolumeName(NWCONN_HANDLE conn, nuint16 volumeNumber, char* volumeName) {
-    const auto l = link(conn);
-    if (!l) return nwerr::INVALID_CONNECTION;
-    if (!volumeName) return nwerr::INVALID_PARAMETER;
-    const auto v = volumes::numbered(db(), l->server.name, volumeNumber);
-    if (!v) return nwerr::NO_SUCH_VOLUME;
-    nwbuf::put(volumeName, nwrec::VOLUME_NAME_SIZE, v->name);
     return nwerr::SUCCESSFUL;
 }
 
@@ -354,18 +318,17 @@ NWCCODE NWIntScanDirectoryInformation2(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandl
     const auto text = inText(searchPath, nwrec::PATH_SIZE);
     if (!text || !sequence || !dirName || dirHandle != 0) return nwerr::INVALID_PARAMETER;
     Resolved r;
-    if (const NWCCODE code = resolve(*text, conn, r)) return code;
-    if (r.parts.empty()) return nwerr::INVALID_PATH;
-    const std::string pattern = r.parts.back();
-    r.parts.pop_back();
-    const auto folder = hostFile(r);
-    if (!folder) return nwerr::INVALID_PATH;
+    if (const NWCCODE code = resolveDrivePath(*text, conn, r)) return code;
+    if (r.at.path.empty()) return nwerr::INVALID_PATH;
+    const std::string pattern = files::leafOf(r.at.path);
+    VolumePath dir = r.at;
+    dir.path = files::parentOf(r.at.path);
+    std::uint32_t code = nwerr::SUCCESSFUL;
+    const auto entries = files::list(network(), dir, &code, false);
+    if (!entries) return code;
     std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(*folder, ec))
-        if (entry.is_directory(ec) && !entry.is_symlink(ec) && matchesDosPattern(pattern, entry.path().filename().string()))
-            names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
+    for (const DirEntry& e : *entries)
+        if (e.directory && files::wildMatch(pattern, e.name)) names.push_back(e.name);
     const std::uint32_t next = nwbuf::readAt<std::uint32_t>(sequence, 0);
     if (next >= names.size()) return nwerr::FAILURE;
     nwbuf::put(dirName, nwrec::DIR_NAME_SIZE, names[next]);
@@ -383,10 +346,9 @@ NWCCODE NWScanConnectionsUsingFile(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, c
     const auto text = inText(filePath, nwrec::PATH_SIZE);
     if (!text || !iterator || !usage || !summary || dirHandle != 0) return nwerr::INVALID_PARAMETER;
     Resolved r;
-    if (const NWCCODE code = resolve(*text, conn, r)) return code;
-    const auto host = hostFile(r);
-    struct stat st {};
-    if (!host || ::stat(host->c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nwerr::FAILURE;
+    if (const NWCCODE code = resolveDrivePath(*text, conn, r)) return code;
+    const auto file = files::find(network(), r.at);
+    if (!file || file->directory) return nwerr::FAILURE;
 
     const std::vector<OpenFile> users = usersOf(r.link.server.name, r.text);
     auto* sum = static_cast<std::uint8_t*>(summary);

@@ -85,6 +85,15 @@ std::vector<OpenFile> usersOf(Db& db, std::string_view server, std::string_view 
     return out;
 }
 
+std::vector<OpenFile> allOpenFiles(Db& db, std::string_view server) {
+    std::vector<OpenFile> out;
+    Statement q = db.query(Sql("SELECT server, connection, path, lock_type, access, task FROM open_files "
+                               "WHERE server = ? ORDER BY connection, id"),
+                           server);
+    while (q.next()) out.push_back(fromRow(q));
+    return out;
+}
+
 void addOpenFile(Db& db, const OpenFile& f) {
     db.run(Sql("INSERT INTO open_files(server, connection, path, lock_type, access, task) VALUES (?, ?, ?, ?, ?, ?)"),
            f.server, f.connection, f.path, f.lockType, f.access, f.task);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/db.h"
-#include "model/store.h"
+#include "model/area.h"
 
 namespace emu {
 
@@ -43,6 +43,7 @@ void unmapAllOf(Db& db, std::uint32_t handle);
 // Files held open on a server's connections, in the order they were opened.
 std::vector<OpenFile> openFiles(Db& db, std::string_view server, std::uint16_t connection);
 std::vector<OpenFile> usersOf(Db& db, std::string_view server, std::string_view path);
+std::vector<OpenFile> allOpenFiles(Db& db, std::string_view server);  // by connection, then as opened
 void addOpenFile(Db& db, const OpenFile& file);
 void closeAllOf(Db& db, std::string_view server, std::uint16_t connection);
 

@@ -41,6 +41,10 @@ void bringDown(Db& db, std::string_view server) {
         while (q.next()) handles.push_back(q.as<std::uint32_t>(0));
     }
     for (std::uint32_t handle : handles) dropHandle(db, handle);
+    markDown(db, server);
+}
+
+void markDown(Db& db, std::string_view server) {
     db.run(Sql("INSERT OR IGNORE INTO downed_servers(server) VALUES (?)"), server);
 }
 
@@ -74,6 +78,12 @@ void dropHandle(Db& db, std::uint32_t handle) {
     db.run(Sql("UPDATE workstation SET primary_handle = 0 WHERE id = 1 AND primary_handle = ?"), handle);
 }
 
+std::optional<std::pair<std::uint32_t, std::uint32_t>> intruderDetection(Db& db, std::string_view server) {
+    Statement q = db.query(Sql("SELECT attempts, lock_minutes FROM intruder_detection WHERE server = ?"), server);
+    if (!q.next()) return std::nullopt;
+    return std::make_pair(q.as<std::uint32_t>(0), q.as<std::uint32_t>(1));
+}
+
 namespace {
 
 struct Detection {
@@ -82,9 +92,8 @@ struct Detection {
 };
 
 Detection detectionOf(Db& db, std::string_view server) {
-    Statement q = db.query(Sql("SELECT attempts, lock_minutes FROM intruder_detection WHERE server = ?"), server);
-    if (!q.next()) return {};
-    return {q.as<std::uint32_t>(0), q.as<std::uint32_t>(1)};
+    const auto set = intruderDetection(db, server);
+    return set ? Detection{set->first, set->second} : Detection{};
 }
 
 }  // namespace

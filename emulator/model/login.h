@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 #include <string_view>
 
 #include "model/db.h"
 #include "model/servers.h"
-#include "model/store.h"
+#include "model/area.h"
 #include "model/types.h"
 
 namespace emu::login {
@@ -24,6 +26,8 @@ bool isDown(Db& db, std::string_view server);
 // Drops every connection of the server, both ends, and marks it down.
 void bringDown(Db& db, std::string_view server);
 void bringUp(Db& db, std::string_view server);
+// Marks a server down without touching its connections: for a network described as down already.
+void markDown(Db& db, std::string_view server);
 
 // Ends a connection of a server with everything it held: its login, semaphores, open files and, when it is
 // one of this workstation's, the handle, its drives and its place as primary connection.
@@ -37,6 +41,8 @@ bool locked(Db& db, const Server& server, ObjectId object);
 void noteFailure(Db& db, const Server& server, ObjectId object);
 // A right one: the count starts again.
 void noteSuccess(Db& db, std::string_view server, ObjectId object);
+// The server's own setting (attempts, lock minutes), none when it keeps the defaults.
+std::optional<std::pair<std::uint32_t, std::uint32_t>> intruderDetection(Db& db, std::string_view server);
 void setIntruderDetection(Db& db, std::string_view server, std::uint32_t attempts, std::uint32_t lockMinutes);
 
 // The object logged in on a connection from now on (0: logged out, attached still).

@@ -11,7 +11,7 @@
 
 #include "model/db.h"
 #include "model/servers.h"
-#include "model/store.h"
+#include "model/area.h"
 #include "model/types.h"
 
 namespace emu {

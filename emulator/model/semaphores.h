@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "model/db.h"
-#include "model/store.h"
+#include "model/area.h"
 
 namespace emu {
 

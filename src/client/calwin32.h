@@ -7,12 +7,10 @@
 
 #include <kavel/client/calwin32_control.h>
 #include <kavel/client/calwin32_drives.h>
+#include <kavel/client/calwin32_files.h>
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X)
-
-// Areas the library binds but the emulated client does not answer yet: their types are declared with the
-// others (nwclient.h), and each joins the union above once the emulated client acts on it.
-#define KAVEL_CALWIN32_PENDING(X) KAVEL_CALWIN32_DRIVES(X) KAVEL_CALWIN32_CONTROL(X)
+#define KAVEL_CALWIN32_FUNCTIONS(X) \
+    KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X) KAVEL_CALWIN32_DRIVES(X) KAVEL_CALWIN32_CONTROL(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

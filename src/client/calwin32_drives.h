@@ -18,10 +18,6 @@
     X(NWParsePath, READ, NWCCODE,                                                                                   \
       (const char* path, char* serverName, NWCONN_HANDLE* conn, char* volumeName, char* dirPath),                   \
       (path, serverName, conn, volumeName, dirPath))                                                                \
-    X(NWGetVolumeNumber, READ, NWCCODE, (NWCONN_HANDLE conn, const char* volumeName, nuint16* volumeNumber),        \
-      (conn, volumeName, volumeNumber))                                                                             \
-    X(NWGetVolumeName, READ, NWCCODE, (NWCONN_HANDLE conn, nuint16 volumeNumber, char* volumeName),                 \
-      (conn, volumeNumber, volumeName))                                                                             \
     X(NWConvertFileHandle, READ, NWCCODE,                                                                           \
       (nuint32 fileHandle, nuint16 handleType, nuint8 * netwareHandle, NWCONN_HANDLE * conn),                      \
       (fileHandle, handleType, netwareHandle, conn))                                                                \

@@ -19,7 +19,5 @@
     X(NWCCOpenConnByName, CHANGE, NWCCODE,                                                                             \
       (NWCONN_HANDLE startConn, const char* name, nuint32 nameFormat, nuint32 openState, nuint32 tranType,             \
        NWCONN_HANDLE* conn),                                                                                           \
-      (startConn, name, nameFormat, openState, tranType, conn))
-
-// Bound by the library, not yet answered by the emulated client (see calwin32.h).
-#define KAVEL_CLXWIN32_PENDING(X) X(NWCCCloseConn, CHANGE, NWCCODE, (NWCONN_HANDLE conn), (conn))
+      (startConn, name, nameFormat, openState, tranType, conn))                                                      \
+    X(NWCCCloseConn, CHANGE, NWCCODE, (NWCONN_HANDLE conn), (conn))

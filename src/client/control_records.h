@@ -4,6 +4,7 @@
 
 #include <cstddef>
 
+#include <kavel/client/file_records.h>
 #include <kavel/client/types.h>
 
 namespace nwrec {
@@ -20,8 +21,6 @@ inline constexpr nuint16 DRIVE_LOCAL = 0x0800;
 inline constexpr nuint16 DRIVE_LOCAL_OTHER = 0x1000;
 inline constexpr nuint16 DRIVE_NETWORK = 0x2000;
 
-// ---- paths
-inline constexpr std::size_t VOLUME_NAME_SIZE = 17;  // NWGetVolumeName: 16 characters and the zero
 
 // ---- local file handles to NetWare ones (NWConvertFileHandle)
 inline constexpr nuint16 HANDLE_TYPE_WIN32 = 2;

@@ -298,4 +298,82 @@ TEST_F(SupervisorTest, parametersKeepTheirTypes) {
     EXPECT_NE(NWServer::lasterror, 0);
 }
 
+// ---- every client call failing: the operation's failure result, with the code kept or not as the unit says
+
+struct FailingCall {
+    const char* name;
+    const char* function;
+    bool (*operation)();
+};
+std::ostream& operator<<(std::ostream& out, const FailingCall& row) { return out << row.name; }
+
+class FailingControlCall : public ControlTest, public ::testing::WithParamInterface<FailingCall> {};
+
+constexpr std::uint32_t INJECTED = nwerr::INVALID_CONNECTION;
+bool kept() { return NWServer::lasterror == code(INJECTED); }
+bool notKept() { return NWServer::lasterror == 0; }
+
+TEST_P(FailingControlCall, givesTheFailureResult) {
+    emu::failCall(GetParam().function, INJECTED);
+    EXPECT_TRUE(GetParam().operation());
+    EXPECT_GE(emu::callCount(GetParam().function), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Control, FailingControlCall,
+    ::testing::Values(
+        FailingCall{"open_semaphore", "NWOpenSemaphore",
+                    [] { return NWServer::createSemaphore(0, "S", 1) == 0 && kept(); }},
+        // The first opener's signal only completes the opening; the semaphore is open all the same.
+        FailingCall{"first_signal", "NWSignalSemaphore",
+                    [] { return NWServer::createSemaphore(0, "S", 0) != 0 && notKept(); }},
+        FailingCall{"signal", "NWSignalSemaphore",
+                    [] {
+                        const std::uint32_t h = NWServer::createSemaphore(0, "S", 1);
+                        return h != 0 && !NWServer::incSemaValue(0, h, 2) && kept();
+                    }},
+        FailingCall{"wait", "NWWaitOnSemaphore",
+                    [] {
+                        const std::uint32_t h = NWServer::createSemaphore(0, "S", 5);
+                        return h != 0 && !NWServer::decSemaValue(0, h, 1) && kept();
+                    }},
+        FailingCall{"examine", "NWExamineSemaphore",
+                    [] {
+                        std::int16_t value = 42;
+                        const std::uint32_t h = NWServer::createSemaphore(0, "S", 1);
+                        return NWServer::querySemaphore(0, h, value) == 0 && value == 42 && kept();
+                    }},
+        FailingCall{"close_semaphore", "NWCloseSemaphore",
+                    [] { return !NWServer::freeSemaphore(0, NWServer::createSemaphore(0, "S", 1)) && kept(); }},
+        FailingCall{"disable_logins", "NWDisableFileServerLogin",
+                    [] { return !NWServer::disableLogins(0) && notKept(); }},
+        FailingCall{"enable_logins", "NWEnableFileServerLogin",
+                    [] { return !NWServer::enableLogins(0) && notKept(); }},
+        FailingCall{"down", "NWDownFileServer", [] { return !NWServer::downServer(0) && notKept(); }},
+        FailingCall{"attach", "NWCCOpenConnByName", [] { return NWServer::attach("FS4B") == 0 && kept(); }},
+        FailingCall{"login_attach", "NWAttachToFileServer",
+                    [] { return !NWServer::NWLogin("FS4B", "GUEST", "", 0) && notKept(); }},
+        FailingCall{"login", "NWLoginToFileServer",
+                    [] { return !NWServer::NWLogin("FS3", "BOB", "", 0) && kept() && kavel::whoAmI(FS3) == "ALICE"; }},
+        FailingCall{"logout", "NWLogoutFromFileServer",
+                    [] { return !NWServer::NWLogout(FS4A) && kept() && kavel::getServerName(FS4A) == "FS4A"; }},
+        FailingCall{"detach", "NWDetachFromFileServer", [] { return !NWServer::NWLogout(FS4A) && kept(); }},
+        FailingCall{"clear", "NWClearConnectionNumber", [] { return !NWServer::clearConnection(0, 5) && kept(); }},
+        FailingCall{"close", "NWCCCloseConn",
+                    [] { return !NWServer::closeConnection(FS4A) && kept() && kavel::getServerName(FS4A) == "FS4A"; }},
+        FailingCall{"nlm_list", "NWGetNLMLoadedList", [] { return NWServer::getNLMList(0).empty() && kept(); }},
+        FailingCall{"nlm_info", "NWGetNLMInfo", [] { return NWServer::getNLMList(0).empty() && kept(); }},
+        FailingCall{"ncf", "NWSMExecuteNCFFile",
+                    [] { return !NWServer::serverExecNCFFile(0, "SYS:SYSTEM\\TEST.NCF") && kept(); }},
+        FailingCall{"load", "NWSMLoadNLM", [] { return !NWServer::nlmLoad(0, "SYS:SYSTEM\\REMOTE.NLM") && kept(); }},
+        FailingCall{"unload", "NWSMUnloadNLM", [] { return !NWServer::nlmUnload(0, "MONITOR.NLM") && kept(); }},
+        FailingCall{"mount", "NWSMMountVolume", [] { return NWServer::mountVolume(0, "VOL1") == 0 && kept(); }},
+        FailingCall{"dismount", "NWSMDismountVolumeByName",
+                    [] { return !NWServer::dismountVolume(0, "VOL1") && kept(); }},
+        FailingCall{"set_text", "NWSMSetDynamicCmdStrValue",
+                    [] { return !NWServer::serverSetStringValue(0, "Immediate Purge Of Deleted Files", "ON") && kept(); }},
+        FailingCall{"set_number", "NWSMSetDynamicCmdIntValue",
+                    [] { return !NWServer::serverSetIntegerValue(0, "Maximum Packet Receive Buffers", 5) && kept(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
