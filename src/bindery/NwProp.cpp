@@ -144,7 +144,7 @@ bool deleteObject(std::uint32_t conn, const std::string& objectName) {
     auto* remove = cells::NWDeleteObject.get();
     if (!remove) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     return record(remove(conn, ObjectName(normalised(objectName)), type));
 }
 
@@ -160,7 +160,7 @@ bool changeNWPassword(std::uint32_t conn, const std::string& objectName, const s
     auto* change = cells::NWChangeObjectPassword.get();
     if (!change) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     return record(change(conn, ObjectName(normalised(objectName)), type, Password(normalised(oldPassword)),
                          Password(normalised(newPassword))));
 }
@@ -170,7 +170,7 @@ bool changeObjectSecurity(std::uint32_t conn, const std::string& objectName, std
     auto* change = cells::NWChangeObjectSecurity.get();
     if (!change) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     if (type < kFirstType) return false;
     return record(change(conn, ObjectName(normalised(objectName)), type, static_cast<nuint8>(security1 | security2)));
 }
@@ -198,7 +198,7 @@ bool getObjectInfo(std::uint32_t conn, const std::string& objectName, bool& hasP
     auto* scan = cells::NWScanObject.get();
     if (!scan) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     NWOBJ_ID id = 0xFFFFFFFF;
     char name[nwrec::OBJECT_NAME_SIZE] = {};
     NWOBJ_TYPE foundType = 0;
@@ -228,7 +228,7 @@ bool deleteProperty(std::uint32_t conn, const std::string& objectName, const std
     auto* remove = cells::NWDeleteProperty.get();
     if (!remove) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     return record(remove(conn, ObjectName(normalised(objectName)), type, PropertyName(normalised(propertyName))));
 }
 
@@ -237,7 +237,7 @@ bool changePropertySecurity(std::uint32_t conn, const std::string& objectName, c
     auto* change = cells::NWChangePropertySecurity.get();
     if (!change) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     if (type < kFirstType) return false;
     return record(change(conn, ObjectName(normalised(objectName)), type, PropertyName(normalised(propertyName)),
                          static_cast<nuint8>(security1 | security2)));
@@ -249,7 +249,7 @@ TStringList getPropertyList(std::uint32_t conn, const std::string& objectName, c
     if (!scan) return list;
     conn = connOf(conn);
     // One lookup serves the whole scan: the object cannot change its type between two steps of it.
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     const ObjectName object(normalised(objectName));
     const PropertyName search(normalised(pattern));
     nuint32 iterator = nwrec::SCAN_PROPERTY_START;
@@ -324,8 +324,8 @@ bool changeSet(kavel::bind::Cell<F>& cell, std::uint32_t conn, const std::string
     auto* change = cell.get();
     if (!change) return false;
     conn = connOf(conn);
-    const std::uint16_t objectType = kavel::getObjType(conn, objectName);
-    const std::uint16_t memberType = kavel::getObjType(conn, memberName);
+    const std::uint16_t objectType = kavel::getObjType(conn, normalised(objectName));
+    const std::uint16_t memberType = kavel::getObjType(conn, normalised(memberName));
     if (objectType < kFirstType || memberType < kFirstType) return false;
     return record(change(conn, ObjectName(normalised(objectName)), objectType, PropertyName(normalised(propertyName)),
                          ObjectName(normalised(memberName)), memberType));

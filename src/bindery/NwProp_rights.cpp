@@ -212,7 +212,7 @@ void compareObjectAccessRights(std::uint32_t conn, const std::string& objectName
     NWOBJ_ID self = 0;
     if (!record(accessLevel(conn, &level, &self))) return;
 
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     NWOBJ_ID id = 0xFFFFFFFF;
     char name[nwrec::OBJECT_NAME_SIZE] = {};
     NWOBJ_TYPE foundType = 0;
@@ -233,8 +233,8 @@ TStringList getTrusteeList(std::uint32_t conn, const std::string& objectName) {
     if (!scan) return list;
     conn = connOf(conn);
     nuint16 sequence = nwrec::TRUSTEE_SCAN_START;
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
-    const NWOBJ_ID id = kavel::getObjNumber(conn, objectName, type);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
+    const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
     const std::string server = kavel::getServerName(conn).substr(0, nwrec::OBJECT_NAME_SIZE);
     if (type != nwtypes::OT_USER && type != nwtypes::OT_USER_GROUP) return list;
 
@@ -285,8 +285,8 @@ bool getObjectDirRights(std::uint32_t conn, const std::string& objectName, const
     auto* scan = cells::NWScanObjectTrusteePaths.get();
     if (!scan) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
-    const NWOBJ_ID id = kavel::getObjNumber(conn, objectName, type);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
+    const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
     PathPlace place;
     if (!placePath(conn, path, place)) return false;
 
@@ -330,8 +330,8 @@ bool modifyTrusteeRights(std::uint32_t conn, const std::string& objectName, cons
     auto* add = cells::NWAddTrusteeToDirectory.get();
     if (!add) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
-    const NWOBJ_ID id = kavel::getObjNumber(conn, objectName, type);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
+    const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
     const std::string full = normalised(volume) + Nwtools::setPath(UpperCase(path));
     return record(add(conn, 0, PathText(full), id, rightsByte(rights)));
 }
@@ -342,8 +342,8 @@ bool deleteTrusteeRight(std::uint32_t conn, const std::string& objectName, const
     auto* remove = cells::NWDeleteTrusteeFromDirectory.get();
     if (!parse || !remove) return false;
     conn = connOf(conn);
-    const std::uint16_t type = kavel::getObjType(conn, objectName);
-    const NWOBJ_ID id = kavel::getObjNumber(conn, objectName, type);
+    const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
+    const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
     const std::string full = normalised(volume) + UpperCase(Nwtools::strExtract(pathLine, ' ', 1));
     ParsedPath parsed;
     parsed.conn = conn;
@@ -359,7 +359,7 @@ bool addTrusteeToFile(std::uint32_t conn, const std::string& path, const std::st
     ParsedPath parsed;
     parsed.conn = connOf(conn);
     if (!record(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
-    const NWOBJ_ID id = kavel::getObjNumber(parsed.conn, objectName, nwtypes::OT_USER);
+    const NWOBJ_ID id = kavel::getObjNumber(parsed.conn, normalised(objectName), nwtypes::OT_USER);
     return record(add(parsed.conn, parsed.dirHandle, parsed.relative, id, rightsByte(rights)));
 }
 
@@ -371,7 +371,7 @@ bool getObjectEffectiveRights(std::uint32_t conn, const std::string& objectName,
     ParsedPath parsed;
     parsed.conn = connOf(conn);
     if (!record(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
-    const NWOBJ_ID id = kavel::getObjNumber(parsed.conn, objectName, objectType);
+    const NWOBJ_ID id = kavel::getObjNumber(parsed.conn, normalised(objectName), objectType);
     nuint16 bits = 0;
     if (!record(effective(parsed.conn, id, parsed.dirHandle, parsed.relative, &bits))) return false;
     rights = bits;
