@@ -47,6 +47,18 @@ int main(int argc, char** argv) {
     set_server_command(app);
     set_preferred_command(app);
     set_version_command(app);
+    set_user_command(app);
+    set_group_command(app);
+    set_object_command(app);
+    set_prop_command(app);
+    set_setpass_command(app);
+    set_grant_command(app);
+    set_revoke_command(app);
+    set_rights_command(app);
+    set_tlist_command(app);
+    set_trustees_of_command(app);
+    set_logincontrol_command(app);
+    set_account_command(app);
 
     try {
         app.parse(argc, argv);

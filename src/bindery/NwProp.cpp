@@ -212,6 +212,22 @@ bool getObjectInfo(std::uint32_t conn, const std::string& objectName, bool& hasP
     return true;
 }
 
+bool scanObject(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType, TNWObjectEntry& entry) {
+    auto* scan = cells::NWScanObject.get();
+    if (!scan) return false;
+    conn = connOf(conn);
+    if (objectType == 0) objectType = kavel::getObjType(conn, normalised(objectName));
+    NWOBJ_ID id = 0xFFFFFFFF;
+    char name[nwrec::OBJECT_NAME_SIZE] = {};
+    NWOBJ_TYPE type = 0;
+    nuint8 properties = 0, flags = 0, security = 0;
+    if (!record(scan(conn, ObjectName(normalised(objectName)), objectType, &id, name, &type, &properties, &flags,
+                     &security)))
+        return false;
+    entry = {id, nwbuf::get(name), type, flags, security, properties != 0};
+    return true;
+}
+
 // ---- properties
 
 bool createProperty(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType,
@@ -243,7 +259,10 @@ bool changePropertySecurity(std::uint32_t conn, const std::string& objectName, c
                          static_cast<nuint8>(security1 | security2)));
 }
 
-TStringList getPropertyList(std::uint32_t conn, const std::string& objectName, const std::string& pattern) {
+namespace {
+
+// Every property of the object matching pattern, with flags << 8 | security | 0x10000 for a value attached.
+TStringList scanProperties(std::uint32_t conn, const std::string& objectName, const std::string& pattern) {
     TStringList list;
     auto* scan = cells::NWScanProperty.get();
     if (!scan) return list;
@@ -257,11 +276,23 @@ TStringList getPropertyList(std::uint32_t conn, const std::string& objectName, c
         char name[nwrec::PROPERTY_NAME_SIZE] = {};
         nuint8 flags = 0, security = 0, hasValue = 0, more = 0;
         if (!quiet(scan(conn, object, type, search, &iterator, name, &flags, &security, &hasValue, &more))) break;
-        list.add(nwbuf::get(name));
+        list.addObject(nwbuf::get(name), (hasValue != 0 ? 0x10000u : 0u) | flags << 8 | security);
         if (more == 0) break;
     }
     list.sort();
     return list;
+}
+
+}  // namespace
+
+TStringList getPropertyList(std::uint32_t conn, const std::string& objectName, const std::string& pattern) {
+    TStringList list = scanProperties(conn, objectName, pattern);
+    for (auto& item : list) item.object = 0;
+    return list;
+}
+
+TStringList getPropertyDetails(std::uint32_t conn, const std::string& objectName, const std::string& pattern) {
+    return scanProperties(conn, objectName, pattern);
 }
 
 bool writeItemProperty(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType,

@@ -55,6 +55,16 @@ struct TNWLoginControl {
     std::string ExtraText;               // not transferred
 };
 
+// One object as the bindery scan gives it (Kavel's addition, scanObject).
+struct TNWObjectEntry {
+    std::uint32_t id = 0;  // client order
+    std::string name;
+    std::uint16_t type = 0;
+    std::uint8_t flags = 0;     // 0 static, 1 dynamic
+    std::uint8_t security = 0;  // read level in the low nibble, write level in the high one
+    bool hasProperties = false;
+};
+
 // An account's balance and credit limit (getAccountStatus).
 using TNWAccountStatus = std::array<std::int32_t, 2>;
 
@@ -83,6 +93,8 @@ bool changeObjectSecurity(std::uint32_t conn, const std::string& objectName, std
                           std::uint8_t security2);  // false without a call for an unknown object
 bool getObjectInfo(std::uint32_t conn, const std::string& objectName, bool& hasProperties, std::uint8_t& readLevel,
                    std::uint8_t& writeLevel);  // levels as 0…4 (read) and 0, 16, 32, 48, 64 (write)
+// Kavel's addition: the object's entry as the bindery scan gives it; type 0 looks the type up.
+bool scanObject(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType, TNWObjectEntry& entry);
 
 // ---- properties
 bool createProperty(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType,
@@ -92,6 +104,9 @@ bool deleteProperty(std::uint32_t conn, const std::string& objectName, const std
 bool changePropertySecurity(std::uint32_t conn, const std::string& objectName, const std::string& propertyName,
                             std::uint8_t security1, std::uint8_t security2);  // no call for an unknown object
 TStringList getPropertyList(std::uint32_t conn, const std::string& objectName, const std::string& pattern);  // sorted
+// Kavel's addition: getPropertyList with each line's flags and security attached as flags << 8 | security, and
+// 0x10000 when the property holds a value.
+TStringList getPropertyDetails(std::uint32_t conn, const std::string& objectName, const std::string& pattern);
 bool writeItemProperty(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType,
                        const std::string& propertyName, const std::string& value);  // value trimmed, case kept
 void readItemProperty(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType,
