@@ -21,7 +21,9 @@ inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date 
 inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot reach its network
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
 inline constexpr std::uint32_t NO_MODIFY_PRIVILEGES = 0x898C;  // no access control right there
+inline constexpr std::uint32_t SERVER_OUT_OF_MEMORY = 0x8996;
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
+inline constexpr std::uint32_t BAD_DIRECTORY_HANDLE = 0x899B;
 inline constexpr std::uint32_t INVALID_PATH = 0x899C;
 inline constexpr std::uint32_t NO_ACCOUNT_PRIVILEGES = 0x89C0;
 inline constexpr std::uint32_t NO_ACCOUNT_BALANCE = 0x89C1;
@@ -78,7 +80,9 @@ constexpr std::string_view text(std::uint32_t code) {
         case REQUESTER_FAILURE: return "network not available";
         case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
         case NO_MODIFY_PRIVILEGES: return "no right to change trustees there";
+        case SERVER_OUT_OF_MEMORY: return "server out of memory";
         case NO_SUCH_VOLUME: return "no such volume";
+        case BAD_DIRECTORY_HANDLE: return "bad directory handle";
         case INVALID_PATH: return "invalid path";
         case NO_ACCOUNT_PRIVILEGES: return "no account privileges";
         case NO_ACCOUNT_BALANCE: return "no account balance";
