@@ -5,6 +5,8 @@
 #include "common.h"
 #include "output.h"
 
+using namespace kavel::rtl;
+
 void set_account_command(CLI::App& app) {
     struct Options {
         std::string user, server;

@@ -10,6 +10,8 @@
 #include "output.h"
 #include "secret.h"
 
+using namespace kavel::rtl;
+
 namespace cli::bindery {
 
 void addServerOption(CLI::App& cmd, std::string& server) {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include <kavel/bindery/NwProp.h>
-#include <kavel/client/binding.h>
+#include <kavel/client/result.h>
 #include <kavel/client/nwerrors.h>
 
 #include "common.h"

@@ -6,6 +6,8 @@
 #include "output.h"
 #include "trustee_support.h"
 
+using namespace kavel::rtl;
+
 void set_grant_command(CLI::App& app) {
     struct Options {
         std::string rights, path, name, server;

@@ -7,6 +7,8 @@
 
 #include <iostream>
 
+using namespace kavel::rtl;
+
 namespace {
 
 namespace b = cli::bindery;

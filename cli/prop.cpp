@@ -7,6 +7,8 @@
 #include "common.h"
 #include "output.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 namespace b = cli::bindery;

@@ -8,6 +8,8 @@
 #include "output.h"
 #include "trustee_support.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 namespace b = cli::bindery;

@@ -6,6 +6,8 @@
 #include "output.h"
 #include "secret.h"
 
+using namespace kavel::rtl;
+
 void set_setpass_command(CLI::App& app) {
     struct Options {
         std::string user, server;

@@ -6,6 +6,8 @@
 #include "output.h"
 #include "trustee_support.h"
 
+using namespace kavel::rtl;
+
 void set_tlist_command(CLI::App& app) {
     struct Options {
         std::string path, server;

@@ -2,6 +2,8 @@
 
 #include <kavel/bindery/NwProp.h>
 
+using namespace kavel::rtl;
+
 namespace cli::trustees {
 
 std::vector<Assignment> assignmentsOf(const bindery::Target& target, const std::string& name) {

@@ -4,6 +4,8 @@
 #include "output.h"
 #include "trustee_support.h"
 
+using namespace kavel::rtl;
+
 void set_trustees_of_command(CLI::App& app) {
     struct Options {
         std::string name, server;

@@ -5,6 +5,8 @@
 #include "common.h"
 #include "output.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 namespace b = cli::bindery;

@@ -15,26 +15,14 @@ std::int32_t lasterror = 0;
 
 namespace detail {
 
-std::int32_t lastResult = 0;
+constinit kavel::result::ErrorSink errors{lasterror, kavel::getPrimaryServerID};
 
-bool record(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    if (code != nwerr::SUCCESSFUL) lasterror = lastResult;
-    return code == nwerr::SUCCESSFUL;
-}
-
-bool quiet(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    return code == nwerr::SUCCESSFUL;
-}
-
-std::uint32_t connOf(std::uint32_t conn) { return conn != 0 ? conn : kavel::getPrimaryServerID(); }
-
-std::string normalised(const std::string& text) { return UpperCase(Nwtools::allTrim(text)); }
+std::string normalised(const std::string& text) { return kavel::rtl::UpperCase(Nwtools::allTrim(text)); }
 
 }  // namespace detail
 
 using namespace detail;
+using namespace kavel::rtl;
 
 namespace {
 
@@ -63,7 +51,7 @@ void readSegments(std::uint32_t conn, const std::string& objectName, std::uint16
                   const std::string& propertyName, const TStringList& gathered, Take take) {
     auto* readValue = cells::NWReadPropertyValue.get();
     if (!readValue) return;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const ObjectName object(objectName);
     const PropertyName property(UpperCase(propertyName));
     for (unsigned segment = 1; segment <= 255; ++segment) {
@@ -71,7 +59,7 @@ void readSegments(std::uint32_t conn, const std::string& objectName, std::uint16
         nuint8 more = 0, flags = 0;
         const NWCCODE code = readValue(conn, object, objectType, property, static_cast<nuint8>(segment), value,
                                        &more, &flags);
-        if (gathered.empty() ? !record(code) : !quiet(code)) return;
+        if (gathered.empty() ? !errors.record(code) : !errors.quiet(code)) return;
         // An empty segment may still be followed by filled ones.
         if (value[0] != 0) take(value);
         if (more == 0) return;
@@ -80,9 +68,9 @@ void readSegments(std::uint32_t conn, const std::string& objectName, std::uint16
 
 }  // namespace
 
-std::string TNWProp::getLastError() const { return kavel::lastErrorText(lasterror); }
+std::string TNWProp::getLastError() const { return errors.text(); }
 
-void TNWProp::resetLastError() { lasterror = 0; }
+void TNWProp::resetLastError() { errors.reset(); }
 
 // ---- objects
 
@@ -92,14 +80,14 @@ bool createObject(std::uint32_t conn, const std::string& objectName, std::uint16
     auto* create = cells::NWCreateObject.get();
     auto* createProp = cells::NWCreateProperty.get();
     if (!create || !createProp) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const ObjectName name(objectName);
     const std::uint8_t objectFlags = isStatic ? 0 : nwrec::OBJECT_DYNAMIC;
-    if (!quiet(create(conn, name, objectType, objectFlags, static_cast<std::uint8_t>(security1 | security2))))
+    if (!errors.quiet(create(conn, name, objectType, objectFlags, static_cast<std::uint8_t>(security1 | security2))))
         return false;
 
     const auto property = [&](const StandardProperty& p) {
-        return quiet(createProp(conn, name, objectType, PropertyName(p.name), p.flags, p.security));
+        return errors.quiet(createProp(conn, name, objectType, PropertyName(p.name), p.flags, p.security));
     };
     const auto identification = [&] {
         if (!property({"IDENTIFICATION", 0, 0x20})) return false;
@@ -143,25 +131,25 @@ bool createObject(std::uint32_t conn, const std::string& objectName, std::uint16
 bool deleteObject(std::uint32_t conn, const std::string& objectName) {
     auto* remove = cells::NWDeleteObject.get();
     if (!remove) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
-    return record(remove(conn, ObjectName(normalised(objectName)), type));
+    return errors.record(remove(conn, ObjectName(normalised(objectName)), type));
 }
 
 bool renameObject(std::uint32_t conn, const std::string& oldName, const std::string& newName,
                   std::uint16_t objectType) {
     auto* rename = cells::NWRenameObject.get();
     if (!rename) return false;
-    return record(rename(connOf(conn), ObjectName(normalised(oldName)), ObjectName(normalised(newName)), objectType));
+    return errors.record(rename(errors.conn(conn), ObjectName(normalised(oldName)), ObjectName(normalised(newName)), objectType));
 }
 
 bool changeNWPassword(std::uint32_t conn, const std::string& objectName, const std::string& newPassword,
                       const std::string& oldPassword) {
     auto* change = cells::NWChangeObjectPassword.get();
     if (!change) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
-    return record(change(conn, ObjectName(normalised(objectName)), type, Password(normalised(oldPassword)),
+    return errors.record(change(conn, ObjectName(normalised(objectName)), type, Password(normalised(oldPassword)),
                          Password(normalised(newPassword))));
 }
 
@@ -169,10 +157,10 @@ bool changeObjectSecurity(std::uint32_t conn, const std::string& objectName, std
                           std::uint8_t security2) {
     auto* change = cells::NWChangeObjectSecurity.get();
     if (!change) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     if (type < kFirstType) return false;
-    return record(change(conn, ObjectName(normalised(objectName)), type, static_cast<nuint8>(security1 | security2)));
+    return errors.record(change(conn, ObjectName(normalised(objectName)), type, static_cast<nuint8>(security1 | security2)));
 }
 
 std::uint8_t securityReadLevel(std::uint8_t security) {
@@ -197,13 +185,13 @@ bool getObjectInfo(std::uint32_t conn, const std::string& objectName, bool& hasP
                    std::uint8_t& writeLevel) {
     auto* scan = cells::NWScanObject.get();
     if (!scan) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     NWOBJ_ID id = 0xFFFFFFFF;
     char name[nwrec::OBJECT_NAME_SIZE] = {};
     NWOBJ_TYPE foundType = 0;
     nuint8 properties = 0, flags = 0, security = 0;
-    if (!record(scan(conn, ObjectName(normalised(objectName)), type, &id, name, &foundType, &properties, &flags,
+    if (!errors.record(scan(conn, ObjectName(normalised(objectName)), type, &id, name, &foundType, &properties, &flags,
                      &security)))
         return false;
     hasProperties = properties != 0;
@@ -215,13 +203,13 @@ bool getObjectInfo(std::uint32_t conn, const std::string& objectName, bool& hasP
 bool scanObject(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType, TNWObjectEntry& entry) {
     auto* scan = cells::NWScanObject.get();
     if (!scan) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     if (objectType == 0) objectType = kavel::getObjType(conn, normalised(objectName));
     NWOBJ_ID id = 0xFFFFFFFF;
     char name[nwrec::OBJECT_NAME_SIZE] = {};
     NWOBJ_TYPE type = 0;
     nuint8 properties = 0, flags = 0, security = 0;
-    if (!record(scan(conn, ObjectName(normalised(objectName)), objectType, &id, name, &type, &properties, &flags,
+    if (!errors.record(scan(conn, ObjectName(normalised(objectName)), objectType, &id, name, &type, &properties, &flags,
                      &security)))
         return false;
     entry = {id, nwbuf::get(name), type, flags, security, properties != 0};
@@ -236,26 +224,26 @@ bool createProperty(std::uint32_t conn, const std::string& objectName, std::uint
     auto* create = cells::NWCreateProperty.get();
     if (!create) return false;
     const std::uint8_t flags = static_cast<std::uint8_t>((isStatic ? 0 : nwrec::PROPERTY_DYNAMIC) | setFlag);
-    return record(create(connOf(conn), ObjectName(normalised(objectName)), objectType,
+    return errors.record(create(errors.conn(conn), ObjectName(normalised(objectName)), objectType,
                          PropertyName(normalised(propertyName)), flags, static_cast<nuint8>(security1 | security2)));
 }
 
 bool deleteProperty(std::uint32_t conn, const std::string& objectName, const std::string& propertyName) {
     auto* remove = cells::NWDeleteProperty.get();
     if (!remove) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
-    return record(remove(conn, ObjectName(normalised(objectName)), type, PropertyName(normalised(propertyName))));
+    return errors.record(remove(conn, ObjectName(normalised(objectName)), type, PropertyName(normalised(propertyName))));
 }
 
 bool changePropertySecurity(std::uint32_t conn, const std::string& objectName, const std::string& propertyName,
                             std::uint8_t security1, std::uint8_t security2) {
     auto* change = cells::NWChangePropertySecurity.get();
     if (!change) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     if (type < kFirstType) return false;
-    return record(change(conn, ObjectName(normalised(objectName)), type, PropertyName(normalised(propertyName)),
+    return errors.record(change(conn, ObjectName(normalised(objectName)), type, PropertyName(normalised(propertyName)),
                          static_cast<nuint8>(security1 | security2)));
 }
 
@@ -266,7 +254,7 @@ TStringList scanProperties(std::uint32_t conn, const std::string& objectName, co
     TStringList list;
     auto* scan = cells::NWScanProperty.get();
     if (!scan) return list;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     // One lookup serves the whole scan: the object cannot change its type between two steps of it.
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     const ObjectName object(normalised(objectName));
@@ -275,7 +263,7 @@ TStringList scanProperties(std::uint32_t conn, const std::string& objectName, co
     for (;;) {
         char name[nwrec::PROPERTY_NAME_SIZE] = {};
         nuint8 flags = 0, security = 0, hasValue = 0, more = 0;
-        if (!quiet(scan(conn, object, type, search, &iterator, name, &flags, &security, &hasValue, &more))) break;
+        if (!errors.quiet(scan(conn, object, type, search, &iterator, name, &flags, &security, &hasValue, &more))) break;
         list.addObject(nwbuf::get(name), (hasValue != 0 ? 0x10000u : 0u) | flags << 8 | security);
         if (more == 0) break;
     }
@@ -302,7 +290,7 @@ bool writeItemProperty(std::uint32_t conn, const std::string& objectName, std::u
     // One segment: a longer value is cut to what the segment holds with its closing zero.
     nuint8 segment[nwrec::PROPERTY_SEGMENT_SIZE] = {};
     nwbuf::put(reinterpret_cast<char*>(segment), sizeof segment, Nwtools::allTrim(value));
-    return record(write(connOf(conn), ObjectName(normalised(objectName)), objectType,
+    return errors.record(write(errors.conn(conn), ObjectName(normalised(objectName)), objectType,
                         PropertyName(normalised(propertyName)), 1, segment, 0));
 }
 
@@ -313,7 +301,7 @@ void readItemProperty(std::uint32_t conn, const std::string& objectName, std::ui
     if (!readValue) return;
     nuint8 segment[nwrec::PROPERTY_SEGMENT_SIZE] = {};
     nuint8 more = 0, flags = 0;
-    if (!record(readValue(connOf(conn), ObjectName(objectName), objectType, PropertyName(UpperCase(propertyName)), 1,
+    if (!errors.record(readValue(errors.conn(conn), ObjectName(objectName), objectType, PropertyName(UpperCase(propertyName)), 1,
                           segment, &more, &flags)))
         return;
     value = segmentText(segment);
@@ -330,7 +318,7 @@ TStringList readSetProperty(std::uint32_t conn, const std::string& objectName, s
 TStringList readObjNamesFromSet(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType,
                                 const std::string& propertyName) {
     TStringList list;
-    const std::uint32_t handle = connOf(conn);
+    const std::uint32_t handle = errors.conn(conn);
     readSegments(handle, objectName, objectType, propertyName, list,
                  [&](const nuint8(&segment)[nwrec::PROPERTY_SEGMENT_SIZE]) {
                      for (std::size_t slot = 0; slot < nwrec::SET_SLOTS; ++slot) {
@@ -354,11 +342,11 @@ bool changeSet(kavel::bind::Cell<F>& cell, std::uint32_t conn, const std::string
                const std::string& propertyName, const std::string& memberName) {
     auto* change = cell.get();
     if (!change) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t objectType = kavel::getObjType(conn, normalised(objectName));
     const std::uint16_t memberType = kavel::getObjType(conn, normalised(memberName));
     if (objectType < kFirstType || memberType < kFirstType) return false;
-    return record(change(conn, ObjectName(normalised(objectName)), objectType, PropertyName(normalised(propertyName)),
+    return errors.record(change(conn, ObjectName(normalised(objectName)), objectType, PropertyName(normalised(propertyName)),
                          ObjectName(normalised(memberName)), memberType));
 }
 

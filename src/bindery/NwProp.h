@@ -20,6 +20,10 @@
 
 namespace NwProp {
 
+using kavel::rtl::TDateTime;
+using kavel::rtl::TObject;
+using kavel::rtl::TStringList;
+
 // ---- records
 
 // Trustee rights. In the client's rights byte Supervisor is written as 0xA0 and read back from 0x20

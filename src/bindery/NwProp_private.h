@@ -10,6 +10,7 @@
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwclient.h>
 #include <kavel/client/records.h>
+#include <kavel/client/result.h>
 
 namespace NwProp::cells {
 
@@ -41,15 +42,8 @@ inline KAVEL_CELL(NWAddTrustee);
 
 namespace NwProp::detail {
 
-// Code of the unit's most recent client call, 0 included.
-extern std::int32_t lastResult;
-
-// Keeps the code of a call; a failure also goes to lasterror. True on success.
-bool record(NWCCODE code);
-// A call whose failure the operation does not report. True on success.
-bool quiet(NWCCODE code);
-// A connection handle with 0 standing for the primary connection.
-std::uint32_t connOf(std::uint32_t conn);
+// Where every operation of the unit leaves its codes, with 0 standing for the primary connection.
+extern kavel::result::ErrorSink errors;
 
 // Texts as the client takes them, cut to its buffers.
 using ObjectName = nwbuf::Text<nwrec::OBJECT_NAME_SIZE>;

@@ -11,6 +11,7 @@
 namespace NwProp {
 
 using namespace detail;
+using namespace kavel::rtl;
 
 namespace {
 
@@ -175,7 +176,7 @@ bool setLoginControl(std::uint32_t conn, const std::string& objectName, std::uin
     if (!write) return false;
     std::uint8_t segment[nwrec::LOGIN_CONTROL_SIZE];
     encodeLoginControl(control, segment);
-    return record(write(connOf(conn), ObjectName(normalised(objectName)), objectType, PropertyName("LOGIN_CONTROL"),
+    return errors.record(write(errors.conn(conn), ObjectName(normalised(objectName)), objectType, PropertyName("LOGIN_CONTROL"),
                         1, segment, 0));
 }
 
@@ -185,7 +186,7 @@ bool getLoginControl(std::uint32_t conn, const std::string& objectName, std::uin
     if (!readValue) return false;
     std::uint8_t segment[nwrec::LOGIN_CONTROL_SIZE] = {};
     nuint8 more = 0, flags = 0;
-    if (!record(readValue(connOf(conn), ObjectName(UpperCase(objectName)), objectType, PropertyName("LOGIN_CONTROL"),
+    if (!errors.record(readValue(errors.conn(conn), ObjectName(UpperCase(objectName)), objectType, PropertyName("LOGIN_CONTROL"),
                           1, segment, &more, &flags)))
         return false;
     decodeLoginControl(segment, control);
@@ -198,7 +199,7 @@ bool getAccountStatus(std::uint32_t conn, const std::string& objectName, std::ui
     if (!account) return false;
     std::int32_t balance = 0, limit = 0;
     std::uint8_t holds[nwrec::ACCOUNT_HOLDS_SIZE] = {};
-    if (!record(account(conn, objectType, ObjectName(objectName), &balance, &limit, holds))) return false;
+    if (!errors.record(account(conn, objectType, ObjectName(objectName), &balance, &limit, holds))) return false;
     status = {balance, limit};
     return true;
 }
@@ -207,10 +208,10 @@ void compareObjectAccessRights(std::uint32_t conn, const std::string& objectName
     auto* accessLevel = cells::NWGetBinderyAccessLevel.get();
     auto* scan = cells::NWScanObject.get();
     if (!accessLevel || !scan) return;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     nuint8 level = 0;
     NWOBJ_ID self = 0;
-    if (!record(accessLevel(conn, &level, &self))) return;
+    if (!errors.record(accessLevel(conn, &level, &self))) return;
 
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     NWOBJ_ID id = 0xFFFFFFFF;
@@ -218,7 +219,7 @@ void compareObjectAccessRights(std::uint32_t conn, const std::string& objectName
     NWOBJ_TYPE foundType = 0;
     nuint8 properties = 0, flags = 0, security = 0;
     // An object the scan cannot see asks nothing of the caller.
-    if (!quiet(scan(conn, ObjectName(normalised(objectName)), type, &id, name, &foundType, &properties, &flags,
+    if (!errors.quiet(scan(conn, ObjectName(normalised(objectName)), type, &id, name, &foundType, &properties, &flags,
                     &security)))
         security = 0;
     canRead = securityReadLevel(level) >= securityReadLevel(security);
@@ -231,7 +232,7 @@ TStringList getTrusteeList(std::uint32_t conn, const std::string& objectName) {
     TStringList list;
     auto* scan = cells::NWScanObjectTrusteePaths.get();
     if (!scan) return list;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     nuint16 sequence = nwrec::TRUSTEE_SCAN_START;
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
@@ -242,7 +243,7 @@ TStringList getTrusteeList(std::uint32_t conn, const std::string& objectName) {
         for (;;) {
             nuint8 rights = 0;
             char path[nwrec::TRUSTEE_PATH_SIZE] = {};
-            if (!quiet(scan(conn, id, volume, &sequence, &rights, path))) break;
+            if (!errors.quiet(scan(conn, id, volume, &sequence, &rights, path))) break;
             const std::string text = nwbuf::get(path);
             if (text.size() < 2) break;
             list.add(server + "/" + text + "    [" + rightsText(rights) + "]");
@@ -260,7 +261,7 @@ bool placePath(std::uint32_t conn, const std::string& path, PathPlace& place) {
     if (!parse) return false;
     ParsedPath parsed;
     parsed.conn = conn;
-    if (!quiet(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
+    if (!errors.quiet(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
     const std::string full = nwbuf::get(parsed.relative);
     if (full.find(':') == std::string::npos) return false;
     place.serverName = kavel::getServerName(parsed.conn);
@@ -284,7 +285,7 @@ bool getObjectDirRights(std::uint32_t conn, const std::string& objectName, const
                         TNWTrusteeRights& rights) {
     auto* scan = cells::NWScanObjectTrusteePaths.get();
     if (!scan) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
     PathPlace place;
@@ -298,7 +299,7 @@ bool getObjectDirRights(std::uint32_t conn, const std::string& objectName, const
             nuint8 bits = 0;
             char buffer[nwrec::TRUSTEE_PATH_SIZE] = {};
             nwbuf::put(buffer, sizeof buffer, path);
-            if (!quiet(scan(conn, id, volume, &sequence, &bits, buffer))) break;
+            if (!errors.quiet(scan(conn, id, volume, &sequence, &bits, buffer))) break;
             const std::string found = UpperCase(nwbuf::get(buffer));
             if (found.size() < 2) break;
             // Every path of a volume begins with its name: one look tells whether this is the path's volume.
@@ -318,9 +319,9 @@ bool getEffectiveRights(std::uint32_t, const std::string& path, TNWTrusteeRights
     if (!parse || !effective) return false;
     ParsedPath parsed;
     // The parse picks the connection; when it fails, the rights call reports why.
-    quiet(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative));
+    errors.quiet(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative));
     nuint16 bits = 0;
-    if (!quiet(effective(parsed.conn, parsed.dirHandle, parsed.relative, &bits))) return false;
+    if (!errors.quiet(effective(parsed.conn, parsed.dirHandle, parsed.relative, &bits))) return false;
     takeRights(bits, rights);
     return true;
 }
@@ -329,11 +330,11 @@ bool modifyTrusteeRights(std::uint32_t conn, const std::string& objectName, cons
                          const std::string& path, const TNWTrusteeRights& rights) {
     auto* add = cells::NWAddTrusteeToDirectory.get();
     if (!add) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
     const std::string full = normalised(volume) + Nwtools::setPath(UpperCase(path));
-    return record(add(conn, 0, PathText(full), id, rightsByte(rights)));
+    return errors.record(add(conn, 0, PathText(full), id, rightsByte(rights)));
 }
 
 bool deleteTrusteeRight(std::uint32_t conn, const std::string& objectName, const std::string& volume,
@@ -341,14 +342,14 @@ bool deleteTrusteeRight(std::uint32_t conn, const std::string& objectName, const
     auto* parse = cells::NWParseNetWarePath.get();
     auto* remove = cells::NWDeleteTrusteeFromDirectory.get();
     if (!parse || !remove) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, normalised(objectName));
     const NWOBJ_ID id = kavel::getObjNumber(conn, normalised(objectName), type);
     const std::string full = normalised(volume) + UpperCase(Nwtools::strExtract(pathLine, ' ', 1));
     ParsedPath parsed;
     parsed.conn = conn;
-    if (!record(parse(PathText(full), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
-    return record(remove(parsed.conn, parsed.dirHandle, parsed.relative, id));
+    if (!errors.record(parse(PathText(full), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
+    return errors.record(remove(parsed.conn, parsed.dirHandle, parsed.relative, id));
 }
 
 bool addTrusteeToFile(std::uint32_t conn, const std::string& path, const std::string& objectName,
@@ -357,10 +358,10 @@ bool addTrusteeToFile(std::uint32_t conn, const std::string& path, const std::st
     auto* add = cells::NWAddTrustee.get();
     if (!parse || !add) return false;
     ParsedPath parsed;
-    parsed.conn = connOf(conn);
-    if (!record(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
+    parsed.conn = errors.conn(conn);
+    if (!errors.record(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
     const NWOBJ_ID id = kavel::getObjNumber(parsed.conn, normalised(objectName), nwtypes::OT_USER);
-    return record(add(parsed.conn, parsed.dirHandle, parsed.relative, id, rightsByte(rights)));
+    return errors.record(add(parsed.conn, parsed.dirHandle, parsed.relative, id, rightsByte(rights)));
 }
 
 bool getObjectEffectiveRights(std::uint32_t conn, const std::string& objectName, std::uint16_t objectType,
@@ -369,11 +370,11 @@ bool getObjectEffectiveRights(std::uint32_t conn, const std::string& objectName,
     auto* effective = cells::NWGetObjectEffectiveRights.get();
     if (!parse || !effective) return false;
     ParsedPath parsed;
-    parsed.conn = connOf(conn);
-    if (!record(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
+    parsed.conn = errors.conn(conn);
+    if (!errors.record(parse(PathText(UpperCase(path)), &parsed.conn, &parsed.dirHandle, parsed.relative))) return false;
     const NWOBJ_ID id = kavel::getObjNumber(parsed.conn, normalised(objectName), objectType);
     nuint16 bits = 0;
-    if (!record(effective(parsed.conn, id, parsed.dirHandle, parsed.relative, &bits))) return false;
+    if (!errors.record(effective(parsed.conn, id, parsed.dirHandle, parsed.relative, &bits))) return false;
     rights = bits;
     return true;
 }

@@ -1,4 +1,5 @@
-// Every test of unit NwProp starts from its own copy of the small network with the unit's lasterror clear.
+// Every test of unit NwProp runs on its own copy of the small network, logged in as ALICE on FS3 (the primary
+// connection), with every unit's lasterror clear.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -6,14 +7,13 @@
 #include <string>
 
 #include <kavel/bindery/NwProp.h>
-#include "support/small_network.h"
+#include <kavel/calls/kavel.h>
+#include <kavel/client/nwerrors.h>
+#include "support/network_test.h"
 
 namespace bindery_test {
 
-using small_network::code;
-using small_network::FS3;
-using small_network::FS4A;
-using small_network::NO_SUCH_HANDLE;
+inline constexpr std::uint32_t FS3 = 1;
 
 // A call's argument text holds part.
 inline ::testing::AssertionResult holds(const std::string& args, const std::string& part) {
@@ -21,12 +21,11 @@ inline ::testing::AssertionResult holds(const std::string& args, const std::stri
     return ::testing::AssertionFailure() << "'" << args << "' lacks '" << part << "'";
 }
 
-class BinderyTest : public small_network::SmallNetworkTest {
+class BinderyTest : public test_support::NetworkTest {
 protected:
     void SetUp() override {
-        SmallNetworkTest::SetUp();
+        test_support::NetworkTest::SetUp();
         NwProp::lasterror = 0;
-        kavel::lasterror = 0;
     }
 
     // The arguments of the only call made to a client function.

@@ -8,6 +8,8 @@
 
 #include <kavel/bindery/NwProp.h>
 
+using namespace kavel::rtl;
+
 namespace {
 
 using NwProp::TNWLoginControl;

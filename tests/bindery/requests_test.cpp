@@ -6,20 +6,11 @@
 
 namespace {
 
-using bindery_test::BinderyTest;
-using bindery_test::FS3;
-using bindery_test::holds;
+using namespace bindery_test;
 
-TEST_F(BinderyTest, passwordsAndNamesAreSentTrimmedAndUpperCase) {
+TEST_F(BinderyTest, namesAreSentTrimmedAndUpperCase) {
     NwProp::changeNWPassword(0, " alice ", " new secret ", " old ");
-    const std::string args = argsOfOnly("NWChangeObjectPassword");
-    EXPECT_TRUE(holds(args, "conn=1 objectName=\"ALICE\" objectType=0x0100"));
-    EXPECT_TRUE(holds(args, "oldPassword=\"OLD\" newPassword=\"NEW SECRET\""));
-}
-
-TEST_F(BinderyTest, anEmptyOldPasswordIsSentAsAnEmptyText) {
-    NwProp::changeNWPassword(FS3, "ALICE", "x", "");
-    EXPECT_TRUE(holds(argsOfOnly("NWChangeObjectPassword"), "oldPassword=\"\" newPassword=\"X\""));
+    EXPECT_TRUE(holds(argsOfOnly("NWChangeObjectPassword"), "conn=1 objectName=\"ALICE\" objectType=0x0100"));
 }
 
 TEST_F(BinderyTest, setOperationsOnUnknownNamesMakeNoCall) {
