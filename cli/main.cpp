@@ -59,6 +59,7 @@ int main(int argc, char** argv) {
     set_trustees_of_command(app);
     set_logincontrol_command(app);
     set_account_command(app);
+    set_network_command(app);
 
     try {
         app.parse(argc, argv);

@@ -19,8 +19,10 @@ inline constexpr std::uint32_t UNKNOWN_FILE_SERVER = 0x8847;
 inline constexpr std::uint32_t INVALID_INFO_TYPE = 0x886A;
 inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date or time out of range
 inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot reach its network
+inline constexpr std::uint32_t INSUFFICIENT_SPACE = 0x8901;  // the server's disk is full: nothing was changed
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
 inline constexpr std::uint32_t NO_MODIFY_PRIVILEGES = 0x898C;  // no access control right there
+inline constexpr std::uint32_t IO_FAILURE = 0x8983;  // the server could not write: nothing was changed
 inline constexpr std::uint32_t SERVER_OUT_OF_MEMORY = 0x8996;
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
 inline constexpr std::uint32_t BAD_DIRECTORY_HANDLE = 0x899B;
@@ -81,6 +83,8 @@ constexpr std::string_view text(std::uint32_t code) {
         case INVALID_INFO_TYPE: return "invalid information type";
         case INVALID_DATE_TIME: return "invalid date or time";
         case REQUESTER_FAILURE: return "network not available";
+        case INSUFFICIENT_SPACE: return "insufficient disk space: the change was not saved";
+        case IO_FAILURE: return "disk I/O error: the change was not saved";
         case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
         case NO_MODIFY_PRIVILEGES: return "no right to change trustees there";
         case SERVER_OUT_OF_MEMORY: return "server out of memory";
