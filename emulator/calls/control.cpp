@@ -241,15 +241,19 @@ NWCCODE NWLoginToFileServer(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TY
     if (!who) return nwerr::NO_SUCH_OBJECT;
     // Disabled logins keep out newcomers; who is logged in already may log in again.
     if (l->conn.object != who->id && !server.loginsEnabled) return nwerr::LOGINS_DISABLED;
-    if (login::locked(db(), server, who->id)) return nwerr::INTRUDER_LOCKOUT;
+    if (login::locked(db(), server, who->id)) return nwerr::INTRUDER_DETECTION_LOCK;
     if (!bindery::verifyPassword(db(), server.name, who->id, *given)) {
         login::noteFailure(db(), server, who->id);
+        bindery::noteBadLogin(db(), server.name, who->id);
         return nwerr::FAILURE;
     }
     login::noteSuccess(db(), server.name, who->id);
-    if (const std::uint32_t refused = login::loginControlCheck(db(), server, who->id)) return refused;
+    // The account's own rules (disabled, expired, connections, times, stations) have the last word; a login
+    // on a grace login goes through and says so.
+    const std::uint32_t admitted = bindery::admitLogin(db(), server, who->id, workstation::get(db()).address);
+    if (admitted != nwerr::SUCCESSFUL && admitted != nwerr::PASSWORD_EXPIRED) return admitted;
     login::setLogin(db(), server.name, l->conn.number, who->id, server.now());
-    return nwerr::SUCCESSFUL;
+    return admitted;
 }
 
 NWCCODE NWLogoutFromFileServer(NWCONN_HANDLE conn) {

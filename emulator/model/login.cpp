@@ -131,6 +131,4 @@ void setLogin(Db& db, std::string_view server, std::uint16_t number, ObjectId ob
            at.text(), server, number);
 }
 
-std::uint32_t loginControlCheck(Db&, const Server&, ObjectId) { return 0; }
-
 }  // namespace emu::login

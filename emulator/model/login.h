@@ -48,8 +48,4 @@ void setIntruderDetection(Db& db, std::string_view server, std::uint32_t attempt
 // The object logged in on a connection from now on (0: logged out, attached still).
 void setLogin(Db& db, std::string_view server, std::uint16_t number, ObjectId object, const DateTime& at);
 
-// Where the bindery's LOGIN_CONTROL rules (account disabled, expiry, times, stations) are to be checked for a
-// login that passed its password; 0 lets it in. Returns 0 until those rules are kept.
-std::uint32_t loginControlCheck(Db& db, const Server& server, ObjectId object);
-
 }  // namespace emu::login

@@ -165,7 +165,7 @@ TEST_F(ControlTest, loginChecksPasswordAndObjectType) {
 TEST_F(ControlTest, intruderDetectionLocksTheAccountAfterRepeatedWrongPasswords) {
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(NWServer::NWLogin("FS3", "CAROL", "GUESS" + std::to_string(i), 0));
     EXPECT_FALSE(NWServer::NWLogin("FS3", "CAROL", "", 0));
-    EXPECT_EQ(NWServer::lasterror, code(nwerr::INTRUDER_LOCKOUT));
+    EXPECT_EQ(NWServer::lasterror, code(nwerr::INTRUDER_DETECTION_LOCK));
 }
 
 TEST_F(ControlTest, loginToAServerNotAttachedAttachesFirst) {
