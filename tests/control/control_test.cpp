@@ -11,6 +11,8 @@
 
 #include "control_fixture.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 using control_test::code;

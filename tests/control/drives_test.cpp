@@ -16,6 +16,8 @@
 
 #include "control_fixture.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 namespace fs = std::filesystem;
