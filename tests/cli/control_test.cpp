@@ -65,8 +65,6 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nlm_list", {"nlm", "list"}, 0, {"1 MONITOR.NLM Console Monitor 1.75.0"}},
         Case{"nlm_info", {"nlm", "info", "monitor.nlm"}, 0, {"Version 1.75.0", "Released 1994-05-12"}},
         Case{"nlm_info_not_loaded", {"nlm", "info", "REMOTE.NLM"}, 1, {}, {}, "REMOTE.NLM is not loaded on FS3"},
-        Case{"nlm_load_without_rights", {"nlm", "load", "SYS:SYSTEM\\REMOTE.NLM"}, 1, {}, {}, "(89C6"},
-        Case{"logins_without_rights", {"logins", "disable"}, 1, {}, {}, "did not disable logins"},
         Case{"logins_bad_action", {"logins", "maybe"}, 2, {}, {}, "ACTION"},
         Case{"down_unconfirmed", {"down"}, 1, {}, {}, "not confirmed; FS3 left running"},
         Case{"down_dry_run", {"down", "--dry-run"}, 0, {"Server FS3", "Down no"}},
@@ -79,9 +77,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"logout_not_attached", {"logout", "FS4B"}, 1, {}, {}, "not attached to FS4B"},
         Case{"semaphore_open", {"semaphore", "open", "lock", "--value", "1"}, 0,
              {"Semaphore LOCK", "Value 1", "Open count 1"}},
-        Case{"semaphore_unknown_handle", {"semaphore", "examine", "77"}, 1, {}, {}, "cannot examine semaphore 77"},
-        Case{"set_without_rights", {"set", "Maximum Packet Receive Buffers", "300"}, 1, {}, {}, "(89C6"}),
+        Case{"semaphore_unknown_handle", {"semaphore", "examine", "77"}, 1, {}, {}, "cannot examine semaphore 77"}),
     caseName);
+
+TEST_F(KavelCli, withoutConsoleRightsTheServerIsLeftAlone) {
+    // ALICE is one of FS3's console operators; BOB, whose password is empty, is not.
+    ASSERT_EQ(kavel({"login", "FS3", "BOB"}, "\n").status, 0);
+    const struct {
+        std::vector<std::string> args;
+        const char* error;
+    } refused[] = {{{"nlm", "load", "SYS:SYSTEM\\REMOTE.NLM"}, "(89C6"},
+                   {{"logins", "disable"}, "did not disable logins"},
+                   {{"set", "Maximum Packet Receive Buffers", "300"}, "(89C6"}};
+    for (const auto& r : refused) {
+        const Outcome o = kavel(r.args);
+        EXPECT_EQ(o.status, 1) << r.args[0];
+        EXPECT_NE(o.err.find(r.error), std::string::npos) << o.err;
+    }
+    EXPECT_TRUE(hasLine(normalisedLines(kavel({"nlm", "list"}).out), "1 MONITOR.NLM Console Monitor 1.75.0"));
+    EXPECT_EQ(kavel({"nlm", "info", "REMOTE.NLM"}).status, 1);
+}
 
 TEST_F(KavelCli, mappingMadeByOneRunIsSeenByTheNext) {
     ASSERT_EQ(kavel({"map", "g:", "SYS:LOGIN"}).status, 0);

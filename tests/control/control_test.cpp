@@ -109,6 +109,8 @@ TEST_F(SupervisorTest, disabledLoginsRefuseNewLoginsButKeepConnections) {
 }
 
 TEST_F(ControlTest, withoutConsoleRightsTheServerStaysAsItWas) {
+    // ALICE is one of FS3's console operators; BOB is not.
+    ASSERT_TRUE(NWServer::NWLogin("FS3", "BOB", "", 0));
     EXPECT_FALSE(NWServer::disableLogins(0));
     EXPECT_TRUE(NWServer::serverLoginOK(0));
     EXPECT_FALSE(NWServer::downServer(0));
@@ -244,7 +246,7 @@ TEST_F(ControlTest, nlmInfoReadsTheRecord) {
 
 TEST_F(SupervisorTest, nlmLoadedFromAVolumeFileAndUnloaded) {
     ASSERT_TRUE(NWServer::nlmLoad(0, "sys:system\\remote.nlm"));
-    EXPECT_TRUE(holds(argsOf("NWSMLoadNLM").at(0), "\"SYS:SYSTEM\\REMOTE.NLM\""));
+    EXPECT_TRUE(holds(argsOf("NWSMLoadNLM").at(0), "\"SYS:SYSTEM\\\\REMOTE.NLM\""));
     EXPECT_NE(NWServer::getNLMID(0, "REMOTE.NLM"), 0u);
     // A file that is not on the volume loads nothing.
     EXPECT_FALSE(NWServer::nlmLoad(0, "SYS:SYSTEM\\NOPE.NLM"));
@@ -264,7 +266,7 @@ TEST_F(SupervisorTest, nlmUnloadDropsTheDirectory) {
 
 TEST_F(SupervisorTest, ncfFileRunsLineByLineAndReportsWhatItDoesNotKnow) {
     ASSERT_TRUE(NWServer::serverExecNCFFile(0, "SYS:SYSTEM\\TEST.NCF"));
-    EXPECT_TRUE(holds(argsOf("NWSMExecuteNCFFile").at(0), "\"SYS:SYSTEM\\TEST.NCF\""));
+    EXPECT_TRUE(holds(argsOf("NWSMExecuteNCFFile").at(0), "\"SYS:SYSTEM\\\\TEST.NCF\""));
     EXPECT_NE(NWServer::getNLMID(0, "REMOTE.NLM"), 0u);
     EXPECT_EQ(NWServer::getNLMID(0, "CLIB.NLM"), 0u);
     EXPECT_EQ(one("SELECT mounted FROM volumes WHERE server = 'FS3' AND name = 'VOL1'"), "0");
@@ -353,8 +355,13 @@ INSTANTIATE_TEST_SUITE_P(
                     [] { return !NWServer::enableLogins(0) && notKept(); }},
         FailingCall{"down", "NWDownFileServer", [] { return !NWServer::downServer(0) && notKept(); }},
         FailingCall{"attach", "NWCCOpenConnByName", [] { return NWServer::attach("FS4B") == 0 && kept(); }},
+        // Attaching comes into it only for a server the workstation finds no connection to, and its code is not
+        // kept: what stays is the code of the search for a connection.
         FailingCall{"login_attach", "NWAttachToFileServer",
-                    [] { return !NWServer::NWLogin("FS4B", "GUEST", "", 0) && notKept(); }},
+                    [] {
+                        emu::execute("INSERT INTO downed_servers(server) VALUES ('FS4B')");
+                        return !NWServer::NWLogin("FS4B", "GUEST", "", 0) && NWServer::lasterror != code(INJECTED);
+                    }},
         FailingCall{"login", "NWLoginToFileServer",
                     [] { return !NWServer::NWLogin("FS3", "BOB", "", 0) && kept() && kavel::whoAmI(FS3) == "ALICE"; }},
         FailingCall{"logout", "NWLogoutFromFileServer",
