@@ -325,10 +325,8 @@ NWCCODE NWGetNLMInfo(NWCONN_HANDLE conn, nuint32 nlmNumber, char* fileName, char
         nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_YEAR, static_cast<std::uint32_t>(n->released.year));
         nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_MONTH, static_cast<std::uint32_t>(n->released.month));
         nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_DAY, static_cast<std::uint32_t>(n->released.day));
-        nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_TYPE, 0);
-        nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_ALLOC_AVAIL, 4096 * (n->id + 1));
-        nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_ALLOC_FREE, n->id + 3);
-        nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_LANGUAGE, 4);  // English
+        // The network keeps no memory figures of an NLM: they stay 0. Every NLM speaks English.
+        nwbuf::writeAt<std::uint32_t>(rec, nwrec::NLM_INFO_LANGUAGE, 4);
     }
     return nwerr::SUCCESSFUL;
 }
