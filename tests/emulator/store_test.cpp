@@ -362,7 +362,11 @@ protected:
 };
 
 TEST_F(EarlierNetwork, ofVersion2IsBroughtUpAndKeepsItsState) {
-    takeBack("DROP TABLE store_areas; DROP INDEX trustees_by_object; PRAGMA user_version = 2");
+    // A network of version 2 had none of the areas added since.
+    takeBack("DROP TABLE store_areas; DROP INDEX trustees_by_object; DROP TABLE local_drives; "
+             "DROP TABLE drive_settings; DROP TABLE open_files; DROP TABLE semaphore_opens; DROP TABLE semaphores; "
+             "DROP TABLE downed_servers; DROP TABLE intruder_detection; DROP TABLE login_failures; "
+             "PRAGMA user_version = 2");
     ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
     EXPECT_EQ(value("PRAGMA user_version"), "3");
     EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
