@@ -10,6 +10,8 @@
 #include <kavel/client/nwclient.h>
 #include <kavel/client/nwerrors.h>
 
+#include "text.h"
+
 using kavel::rtl::IntToHex;
 using kavel::rtl::LowerCase;
 using kavel::rtl::StrToIntDef;
@@ -179,11 +181,13 @@ std::shared_ptr<std::optional<std::string>> addOptional(CLI::App& command, const
 }
 
 std::string binderyName(std::string_view text, std::string_view what) {
-    const std::string name = UpperCase(Trim(text));
+    // The length that counts is the one the network keeps: a letter outside ASCII may take one byte there
+    // and two here.
+    const std::string name = text::toNetwork(text::upper(Trim(text), what), what);
     if (name.empty()) throw UsageError(std::string(what) + " must not be empty");
     if (name.size() >= nwrec::OBJECT_NAME_SIZE)
         throw UsageError(std::string(what) + " is longer than " + std::to_string(nwrec::OBJECT_NAME_SIZE - 1) +
-                         " characters: " + name);
+                         " bytes: " + text::printable(name));
     return name;
 }
 

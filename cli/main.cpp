@@ -1,11 +1,15 @@
 // kavel: the NetWare utilities an administrator knows, over the Kavel service units.
 // Exit status: 0 done, 1 an operation failed, 2 the command line was not usable.
 #include <CLI/CLI.hpp>
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
 #include "commands.h"
 #include "common.h"
+#include "output.h"
+#include "text.h"
 
 namespace {
 // CLI11 reports a mistyped command as a missing one; name the word it could not place instead.
@@ -93,13 +97,18 @@ int main(int argc, char** argv) {
         std::cerr << "kavel: " << usageMessage(app, e) << '\n';
         return 2;
     } catch (const cli::UsageError& e) {
-        std::cerr << "kavel: " << e.what() << '\n';
+        std::cerr << "kavel: " << cli::text::escapeControls(e.what()) << '\n';
         return 2;
     } catch (const cli::Failure& e) {
-        std::cerr << "kavel: " << e.what() << '\n';
+        std::cerr << "kavel: " << cli::text::printable(e.what()) << '\n';
         return 1;
     } catch (const std::exception& e) {
-        std::cerr << "kavel: " << e.what() << '\n';
+        std::cerr << "kavel: " << cli::text::escapeControls(e.what()) << '\n';
+        return 1;
+    }
+    // A result that did not reach its reader is a failure, whatever the network did.
+    if (!cli::outputWritten()) {
+        std::cerr << "kavel: cannot write the output: " << std::strerror(errno ? errno : EIO) << '\n';
         return 1;
     }
     return 0;

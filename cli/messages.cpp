@@ -1,8 +1,11 @@
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 
 #include "commands.h"
 #include "common.h"
 #include "output.h"
+#include "text.h"
 
 namespace {
 void showMessage(cli::Session& session) {
@@ -12,7 +15,14 @@ void showMessage(cli::Session& session) {
     if (cli::globals().json) {
         cli::Record().add("message", "Message", message.empty() ? cli::Json() : cli::Json(message)).print();
     } else {
-        std::cout << (message.empty() ? "No message waiting." : message) << '\n';
+        std::cout << (message.empty() ? "No message waiting." : cli::text::printable(message)) << '\n';
+    }
+    // The server has let go of the message: if it could not be shown, it goes where it can still be read.
+    if (!message.empty() && !cli::outputWritten()) {
+        const int err = errno;
+        std::cerr << "kavel: cannot write the message to the output (" << std::strerror(err)
+                  << "); it was: " << cli::text::printable(message) << std::endl;
+        throw cli::Failure("the message was taken from the server and shown here instead");
     }
 }
 }  // namespace

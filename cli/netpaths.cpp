@@ -6,6 +6,7 @@
 #include <kavel/client/records.h>
 
 #include "common.h"
+#include "text.h"
 
 using kavel::rtl::FormatDateTime;
 using kavel::rtl::TDateTime;
@@ -25,7 +26,7 @@ void addServerOption(CLI::App& cmd, std::string& server) {
 }
 
 std::string netwarePath(std::string_view text, const std::string& server) {
-    std::string path = UpperCase(Trim(text));
+    std::string path = text::toNetwork(text::upper(Trim(text), "the path"), "the path");
     const std::size_t colon = path.find(':');
     if (colon == std::string::npos || colon == 0)
         throw UsageError("'" + std::string(text) + "' is not a NetWare path; give VOLUME:DIR or SERVER/VOLUME:DIR");
@@ -35,7 +36,7 @@ std::string netwarePath(std::string_view text, const std::string& server) {
     const bool named = path.find('/') < colon;
     if (!server.empty() && !named) path = binderyName(server, "--server") + "/" + path;
     if (path.size() >= nwrec::PATH_SIZE)
-        throw UsageError("path is longer than " + std::to_string(nwrec::PATH_SIZE - 1) + " characters");
+        throw UsageError("path is longer than " + std::to_string(nwrec::PATH_SIZE - 1) + " bytes");
     return path;
 }
 
@@ -68,7 +69,7 @@ bool pathExists(const std::string& path) {
 }
 
 std::string volumeName(std::string_view text) {
-    std::string name = UpperCase(Trim(text));
+    std::string name = text::toNetwork(text::upper(Trim(text), "VOLUME"), "VOLUME");
     if (!name.empty() && name.back() == ':') name.pop_back();
     if (name.empty()) throw UsageError("VOLUME must not be empty");
     if (name.size() >= nwrec::VOLUME_NAME_SIZE || name.find_first_of(":/\\") != std::string::npos)

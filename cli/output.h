@@ -1,4 +1,6 @@
 // Results as a person reads them (aligned columns, labelled lines) or, with --json, as one JSON document.
+// Texts given to a Record or a Table are the network's (in its code page) or the tool's own (ASCII): they are
+// printed in UTF-8, and in plain output with control characters escaped.
 #pragma once
 
 #include <initializer_list>
@@ -41,6 +43,10 @@ private:
     std::vector<Column> columns_;
     std::vector<std::vector<Json>> rows_;
 };
+
+// Flushes standard output; false when anything written to it so far did not get there (a full disk, a closed
+// pipe), with errno telling why.
+bool outputWritten();
 
 // A value as plain text: strings as they are, true/false as yes/no, null as nothing.
 std::string plainText(const Json& value);

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "common.h"
 #include "output.h"
+#include "text.h"
 
 using namespace kavel::rtl;
 
@@ -106,10 +107,10 @@ void get(const Args& a) {
 
 void set(const Args& a) {
     const std::string property = propertyName(a.property);
-    const std::string value = Trim(a.value);
+    const std::string value = cli::text::toNetwork(Trim(a.value), "VALUE");
     if (value.size() >= nwrec::PROPERTY_SEGMENT_SIZE)
         throw cli::UsageError("value is longer than " + std::to_string(nwrec::PROPERTY_SEGMENT_SIZE - 1) +
-                              " characters");
+                              " bytes");
     cli::Session session;
     const Subject s = subject(session, a);
     if ((requireProperty(s, property) >> 8) & nwrec::PROPERTY_SET)
@@ -207,7 +208,7 @@ void set_prop_command(CLI::App& app) {
 
     auto s = std::make_shared<Args>();
     auto* setCmd = command(*prop, "set", "Write an item property's text", *s, true);
-    setCmd->add_option("VALUE", s->value, "Text, at most 127 characters")->required();
+    setCmd->add_option("VALUE", s->value, "Text, at most 127 bytes in the network's code page")->required();
     setCmd->callback([s] { set(*s); });
 
     auto ad = std::make_shared<Args>();

@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "common.h"
 #include "output.h"
+#include "text.h"
 
 namespace {
 // A broadcast travels in a 128-byte buffer with its terminating zero.
@@ -23,7 +24,7 @@ void set_send_command(CLI::App& app) {
     auto* userOption = cmd->add_option("USER", opts->user,
                                        "User to reach on every connection the user is logged in on "
                                        "(left out with --conn and --console)");
-    auto* messageOption = cmd->add_option("MESSAGE", opts->message, "The message, at most 127 characters");
+    auto* messageOption = cmd->add_option("MESSAGE", opts->message, "The message, at most 127 bytes in the network's code page");
     auto* connOption = cmd->add_option("--conn,-c", opts->conn, "Send to this connection number of the primary server")
                            ->check(cli::connectionNumber());
     auto* consoleOption = cmd->add_flag("--console", opts->console, "Show the message on the server console");
@@ -35,9 +36,13 @@ void set_send_command(CLI::App& app) {
             throw cli::UsageError("give the user and the message (quote a message of several words)");
         if (!toUser && words != 1)
             throw cli::UsageError("give only the message with --conn or --console (quote a message of several words)");
-        const std::string message = toUser ? opts->message : opts->user;
+        // Everything is checked and converted before anything is sent, so that a refusal never comes after
+        // a delivery and a retrying script does not send twice.
+        const std::string message = cli::text::toNetwork(toUser ? opts->message : opts->user, "MESSAGE");
+        if (message.empty()) throw cli::UsageError("MESSAGE must not be empty");
         if (message.size() > kMaxMessage)
-            throw cli::UsageError("message is longer than " + std::to_string(kMaxMessage) + " characters");
+            throw cli::UsageError("message is longer than " + std::to_string(kMaxMessage) +
+                                  " bytes in the network's code page (" + cli::text::codePage() + ")");
         const std::string user = toUser ? cli::binderyName(opts->user, "USER") : std::string();
 
         cli::Session session;
