@@ -20,8 +20,13 @@ inline constexpr std::uint32_t INVALID_INFO_TYPE = 0x886A;
 inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date or time out of range
 inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot reach its network
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
+inline constexpr std::uint32_t INVALID_FILE_HANDLE = 0x8988;
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
 inline constexpr std::uint32_t INVALID_PATH = 0x899C;
+inline constexpr std::uint32_t NO_QUEUE_RIGHTS = 0x89D3;  // not a user or operator of the queue
+inline constexpr std::uint32_t QUEUE_FULL = 0x89D4;
+inline constexpr std::uint32_t NO_SUCH_JOB = 0x89D5;
+inline constexpr std::uint32_t NO_JOB_RIGHTS = 0x89D6;    // neither the job's owner nor a queue operator
 inline constexpr std::uint32_t NO_SUCH_MEMBER = 0x89EA;
 inline constexpr std::uint32_t PROPERTY_NOT_SET = 0x89EB;   // property is an item, not a set
 inline constexpr std::uint32_t NO_SUCH_SEGMENT = 0x89EC;
@@ -50,8 +55,13 @@ constexpr std::string_view text(std::uint32_t code) {
         case INVALID_DATE_TIME: return "invalid date or time";
         case REQUESTER_FAILURE: return "network not available";
         case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
+        case INVALID_FILE_HANDLE: return "invalid file handle";
         case NO_SUCH_VOLUME: return "no such volume";
         case INVALID_PATH: return "invalid path";
+        case NO_QUEUE_RIGHTS: return "no rights to the queue";
+        case QUEUE_FULL: return "queue full";
+        case NO_SUCH_JOB: return "no such job";
+        case NO_JOB_RIGHTS: return "no rights to the job";
         case NO_SUCH_MEMBER: return "no such member";
         case PROPERTY_NOT_SET: return "property is not a set";
         case NO_SUCH_SEGMENT: return "no such segment";
