@@ -23,6 +23,7 @@ inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's 
 inline constexpr std::uint32_t INVALID_FILE_HANDLE = 0x8988;
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
 inline constexpr std::uint32_t INVALID_PATH = 0x899C;
+inline constexpr std::uint32_t NO_SUCH_QUEUE = 0x89D1;
 inline constexpr std::uint32_t NO_QUEUE_RIGHTS = 0x89D3;  // not a user or operator of the queue
 inline constexpr std::uint32_t QUEUE_FULL = 0x89D4;
 inline constexpr std::uint32_t NO_SUCH_JOB = 0x89D5;
@@ -58,6 +59,7 @@ constexpr std::string_view text(std::uint32_t code) {
         case INVALID_FILE_HANDLE: return "invalid file handle";
         case NO_SUCH_VOLUME: return "no such volume";
         case INVALID_PATH: return "invalid path";
+        case NO_SUCH_QUEUE: return "no such queue";
         case NO_QUEUE_RIGHTS: return "no rights to the queue";
         case QUEUE_FULL: return "queue full";
         case NO_SUCH_JOB: return "no such job";

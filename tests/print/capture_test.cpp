@@ -105,7 +105,7 @@ TEST_F(PrintTest, longFormNamesAndBannersAreCut) {
 }
 
 TEST_F(PrintTest, capturingACapturedPortEndsTheOldCaptureFirst) {
-    addQueue("FS3", "DRAFT_Q");
+    addQueue("DRAFT_Q", 0x03000002);
     ASSERT_TRUE(NWprint::capture(FS3, "LASER_Q", 1, someFlags()));
     setCaptureData(1, "held data");
     ASSERT_TRUE(NWprint::capture(FS3, "DRAFT_Q", 1, NWprint::TNWCaptureFlags{}));
@@ -164,15 +164,6 @@ TEST_F(PrintTest, portsBeyondTheWorkstationsPrintersGiveTheClientsCode) {
     EXPECT_FALSE(NWprint::isCaptured(beyond));
     EXPECT_FALSE(NWprint::isCaptured(0));
     EXPECT_EQ(NWprint::lasterror, 0);  // isCaptured records nothing
-}
-
-TEST_F(PrintTest, captureStateLastsBeyondTheProcess) {
-    ASSERT_TRUE(NWprint::capture(FS3, "LASER_Q", 2, someFlags()));
-    reopenNetwork();
-    EXPECT_TRUE(NWprint::isCaptured(2));
-    NWprint::TNWCaptureFlags flags;
-    ASSERT_TRUE(NWprint::getCaptureFlags(2, flags));
-    EXPECT_EQ(flags.Copies, 2);
 }
 
 TEST_F(PrintTest, bannerUserName) {

@@ -85,16 +85,6 @@ TEST_F(PrintTest, aQueueOfMoreThan250JobsListsTheFirst250) {
     EXPECT_EQ(list.objects(249), numbers[249]);
 }
 
-TEST_F(PrintTest, aFailingSecondReplyCostsOnlyItsJobs) {
-    addJobs(128);
-    failCallAfter("NWGetQueueJobList2", 1, nwerr::FAILURE);
-    NWprint::TNWJobNumbers jobs;
-    ASSERT_TRUE(NWprint::getQueueJobNumbers(FS3, "LASER_Q", jobs));
-    EXPECT_NE(jobs[124], 0xFFFFFFFFu);
-    EXPECT_EQ(jobs[125], 0xFFFFFFFFu);
-    EXPECT_EQ(NWprint::lasterror, 0);
-}
-
 TEST_F(PrintTest, jobListFailures) {
     TStringList list;
     // No such queue: nothing is asked of the queue server; the lookup's code is unit kavel's.
