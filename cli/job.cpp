@@ -6,6 +6,9 @@
 #include "commands.h"
 #include "print_common.h"
 
+using kavel::rtl::Now;
+using kavel::rtl::TDateTime;
+
 namespace {
 
 struct JobOptions {

@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "print_common.h"
 
+using kavel::rtl::TStringList;
+
 void set_pqlist_command(CLI::App& app) {
     struct Options {
         std::string server;

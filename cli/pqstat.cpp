@@ -6,6 +6,8 @@
 #include "commands.h"
 #include "print_common.h"
 
+using kavel::rtl::TStringList;
+
 void set_pqstat_command(CLI::App& app) {
     struct Options {
         std::string queue;

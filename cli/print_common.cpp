@@ -4,7 +4,12 @@
 
 #include <iostream>
 
-#include <kavel/client/binding.h>
+#include <kavel/client/result.h>
+
+using kavel::rtl::FormatDateTime;
+using kavel::rtl::LowerCase;
+using kavel::rtl::Trim;
+using kavel::rtl::UpperCase;
 #include <kavel/client/nwerrors.h>
 
 namespace cli::print {

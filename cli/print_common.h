@@ -13,6 +13,8 @@
 
 namespace cli::print {
 
+using kavel::rtl::TDateTime;
+
 // -S/--server on a print command; empty means the primary server.
 CLI::Option* addServerOption(CLI::App& cmd, std::string& server);
 

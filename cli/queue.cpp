@@ -1,6 +1,8 @@
 #include "commands.h"
 #include "print_common.h"
 
+using kavel::rtl::TStringList;
+
 namespace {
 
 struct MemberList {

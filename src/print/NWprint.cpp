@@ -12,24 +12,13 @@
 
 namespace NWprint {
 
+using namespace kavel::rtl;
+
 std::int32_t lasterror = 0;
 
 namespace detail {
 
-std::int32_t lastResult = 0;
-
-bool record(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    if (code != 0) lasterror = static_cast<std::int32_t>(code);
-    return code == 0;
-}
-
-bool recordQuietly(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    return code == 0;
-}
-
-std::uint32_t connOrPrimary(std::uint32_t conn) { return conn != 0 ? conn : kavel::getPrimaryServerID(); }
+constinit kavel::result::ErrorSink errors{lasterror, kavel::getPrimaryServerID};
 
 std::uint32_t queueID(std::uint32_t conn, const std::string& queueName) {
     return kavel::getObjNumber(conn, queueName, PRINT_QUEUE);
@@ -98,13 +87,13 @@ TStringList queueMembers(std::uint32_t conn, const std::string& queueName, const
     TStringList list;
     auto* readValue = cells::NWReadPropertyValue.get();
     if (!readValue) return list;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const nwbuf::Text<nwrec::OBJECT_NAME_SIZE> queue(UpperCase(Nwtools::allTrim(queueName)));
     const nwbuf::Text<nwrec::OBJECT_NAME_SIZE> name(UpperCase(Nwtools::allTrim(property)));
     for (unsigned segment = 1; segment <= 255; ++segment) {
         nuint8 value[nwrec::PROPERTY_SEGMENT_SIZE] = {};
         nuint8 more = 0, flags = 0;
-        if (!recordQuietly(readValue(conn, queue, PRINT_QUEUE, name, static_cast<nuint8>(segment), value, &more,
+        if (!errors.quiet(readValue(conn, queue, PRINT_QUEUE, name, static_cast<nuint8>(segment), value, &more,
                                      &flags)))
             break;
         for (std::size_t slot = 0; slot < nwrec::SET_SLOTS; ++slot) {
@@ -121,27 +110,27 @@ TStringList queueMembers(std::uint32_t conn, const std::string& queueName, const
 
 }  // namespace
 
-std::string TNWPrint::getLastError() const { return kavel::lastErrorText(lasterror); }
+std::string TNWPrint::getLastError() const { return errors.text(); }
 
-void TNWPrint::resetLastError() { lasterror = 0; }
+void TNWPrint::resetLastError() { errors.reset(); }
 
 bool getQueueJobNumbers(std::uint32_t conn, const std::string& queueName, TNWJobNumbers& jobs) {
     auto* jobList = cells::NWGetQueueJobList2.get();
     if (!jobList) return false;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const std::uint32_t queue = queueID(conn, queueName);
     if (queue == 0) return false;
     std::memset(jobs, 0xFF, sizeof jobs);
 
     unsigned char reply[nwrec::JOB_LIST_REPLY_SIZE] = {};
-    if (!record(jobList(conn, queue, 1, reply))) return false;
+    if (!errors.record(jobList(conn, queue, 1, reply))) return false;
     takeJobNumbers(reply, jobs, 0);
 
     // One reply holds 125 numbers; a second, from position 126, brings the next 125. What it cannot bring
     // is left out, and its failure costs only those jobs.
     if (nwbuf::readAt<std::uint32_t>(reply, nwrec::JOB_LIST_TOTAL) > nwrec::JOB_LIST_PER_REPLY) {
         unsigned char more[nwrec::JOB_LIST_REPLY_SIZE] = {};
-        if (recordQuietly(jobList(conn, queue, nwrec::JOB_LIST_PER_REPLY + 1, more)))
+        if (errors.quiet(jobList(conn, queue, nwrec::JOB_LIST_PER_REPLY + 1, more)))
             takeJobNumbers(more, jobs, nwrec::JOB_LIST_PER_REPLY);
     }
     return true;
@@ -151,7 +140,7 @@ bool getQueueJobList(std::uint32_t conn, const std::string& queueName, TStringLi
     list.clear();
     TNWJobNumbers jobs;
     if (!getQueueJobNumbers(conn, queueName, jobs)) return false;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const std::uint32_t queue = queueID(conn, queueName);
     auto* readEntry = cells::NWReadQueueJobEntry2.get();
     if (!readEntry) return true;
@@ -159,7 +148,7 @@ bool getQueueJobList(std::uint32_t conn, const std::string& queueName, TStringLi
         // Unfilled entries name no job; asking for them would only fail.
         if (number == 0xFFFFFFFF) continue;
         JobRecord job = {};
-        if (!recordQuietly(readEntry(conn, queue, number, job))) continue;
+        if (!errors.quiet(readEntry(conn, queue, number, job))) continue;
         const std::string owner = kavel::getObjName(conn, nwbuf::readAt<std::uint32_t>(job, nwrec::JOB_CLIENT_ID));
         const std::uint32_t station = nwbuf::readAt<std::uint32_t>(job, nwrec::JOB_CLIENT_STATION);
         list.addObject(owner + "[" + std::to_string(station) + "]\t" + statusText(job) + "\t" + jobDescription(job),
@@ -174,7 +163,7 @@ bool getQueueJobInfo(TNWQueueJobInfo& info) {
     const std::uint32_t queue = queueID(info.Conn, info.QueueName);
     if (queue == 0) return false;
     JobRecord job = {};
-    if (!record(readEntry(info.Conn, queue, info.JobNumber, job))) return false;
+    if (!errors.record(readEntry(info.Conn, queue, info.JobNumber, job))) return false;
 
     info.ClientID = nwbuf::readAt<std::uint32_t>(job, nwrec::JOB_CLIENT_ID);
     info.OwnerName = kavel::getObjName(info.Conn, info.ClientID);
@@ -204,7 +193,7 @@ bool setQueueJobInfo(const TNWQueueJobInfo& info) {
     const std::uint32_t queue = queueID(info.Conn, info.QueueName);
     if (queue == 0) return false;
     JobRecord job = {};
-    if (!recordQuietly(readEntry(info.Conn, queue, info.JobNumber, job))) return false;
+    if (!errors.quiet(readEntry(info.Conn, queue, info.JobNumber, job))) return false;
 
     if (info.ExecDateTime >= 1.0)
         putJobTime(job + nwrec::JOB_TARGET_TIME, info.ExecDateTime);
@@ -230,7 +219,7 @@ bool setQueueJobInfo(const TNWQueueJobInfo& info) {
     std::memset(job + nwrec::JOB_DESCRIPTION, 0, nwrec::JOB_DESCRIPTION_SIZE);
     nwbuf::put(reinterpret_cast<char*>(job + nwrec::JOB_DESCRIPTION), nwrec::JOB_DESCRIPTION_SIZE,
                info.JobDescription);
-    return record(changeEntry(info.Conn, queue, job));
+    return errors.record(changeEntry(info.Conn, queue, job));
 }
 
 bool setQueueJobPosition(TNWQueueJobInfo& info, std::uint16_t newPosition) {
@@ -238,7 +227,7 @@ bool setQueueJobPosition(TNWQueueJobInfo& info, std::uint16_t newPosition) {
     if (!move) return false;
     const std::uint32_t queue = queueID(info.Conn, info.QueueName);
     if (queue == 0) return false;
-    if (!record(move(info.Conn, queue, info.JobNumber, newPosition))) return false;
+    if (!errors.record(move(info.Conn, queue, info.JobNumber, newPosition))) return false;
     info.JobPosition = newPosition;
     return true;
 }
@@ -248,7 +237,7 @@ bool deleteQueueJob(const TNWQueueJobInfo& info) {
     if (!remove) return false;
     const std::uint32_t queue = queueID(info.Conn, info.QueueName);
     if (queue == 0) return false;
-    return record(remove(info.Conn, queue, info.JobNumber));
+    return errors.record(remove(info.Conn, queue, info.JobNumber));
 }
 
 bool getQueueJobSize(const TNWQueueJobInfo& info, std::uint32_t& size) {
@@ -257,7 +246,7 @@ bool getQueueJobSize(const TNWQueueJobInfo& info, std::uint32_t& size) {
     const std::uint32_t queue = queueID(info.Conn, info.QueueName);
     if (queue == 0) return false;
     nuint32 bytes = 0;
-    if (!record(fileSize(info.Conn, queue, info.JobNumber, &bytes))) return false;
+    if (!errors.record(fileSize(info.Conn, queue, info.JobNumber, &bytes))) return false;
     size = bytes;
     return true;
 }
@@ -275,7 +264,7 @@ TStringList getQueueServers(std::uint32_t conn, const std::string& queueName) {
 }
 
 bool isQueueOperator(std::uint32_t conn, const std::string& queueName, const std::string& userName) {
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const TStringList operators = getQueueOperators(conn, queueName);
     const std::string user = UpperCase(Nwtools::allTrim(userName));
     // The client's membership tests answer for the user logged in on conn; another user is tested by name.

@@ -17,6 +17,10 @@
 
 namespace NWprint {
 
+using kavel::rtl::TDateTime;
+using kavel::rtl::TObject;
+using kavel::rtl::TStringList;
+
 // ---- records
 
 // One job of a queue: Conn, QueueName and JobNumber name it, the rest is what the server reports.

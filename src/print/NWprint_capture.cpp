@@ -11,6 +11,8 @@
 
 namespace NWprint {
 
+using namespace kavel::rtl;
+
 using namespace detail;
 
 namespace {
@@ -61,7 +63,7 @@ bool getCaptureFlags(std::uint8_t device, TNWCaptureFlags& flags) {
     if (!getFlags) return false;
     unsigned char rw[nwrec::CAPTURE_RW_SIZE] = {};
     unsigned char ro[nwrec::CAPTURE_RO_SIZE] = {};
-    if (!record(getFlags(device, rw, ro))) return false;
+    if (!errors.record(getFlags(device, rw, ro))) return false;
 
     flags.Copies = nwbuf::readAt<std::uint16_t>(rw, nwrec::CAPTURE_COPIES);
     flags.TabSize = rw[nwrec::CAPTURE_TAB_SIZE];
@@ -81,49 +83,49 @@ bool getCaptureFlags(std::uint8_t device, TNWCaptureFlags& flags) {
 bool setCaptureFlags(std::uint32_t conn, std::uint8_t device, const TNWCaptureFlags& flags) {
     auto* setFlags = cells::NWSetCaptureFlags.get();
     if (!setFlags) return false;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     unsigned char rw[nwrec::CAPTURE_RW_SIZE];
     fillCaptureRecord(rw, flags);
-    return record(setFlags(conn, device, rw));
+    return errors.record(setFlags(conn, device, rw));
 }
 
 bool capture(std::uint32_t conn, const std::string& queueName, std::uint8_t device, const TNWCaptureFlags& flags) {
     auto* start = cells::NWStartQueueCapture.get();
     if (!start) return false;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     // An unknown queue must not cost the port the capture it has.
     const std::uint32_t queue = queueID(conn, queueName);
     if (queue == 0) return false;
     // Ending a port that is not captured fails; that is not this operation's failure.
-    if (auto* end = cells::NWEndCapture.get()) recordQuietly(end(device));
+    if (auto* end = cells::NWEndCapture.get()) errors.quiet(end(device));
     const nwbuf::Text<nwrec::OBJECT_NAME_SIZE> name(UpperCase(queueName));
-    if (!record(start(conn, device, queue, name))) return false;
+    if (!errors.record(start(conn, device, queue, name))) return false;
     return setCaptureFlags(conn, device, flags);
 }
 
 bool endCap(std::uint8_t device) {
     auto* end = cells::NWEndCapture.get();
-    return end && record(end(device));
+    return end && errors.record(end(device));
 }
 
 bool isCaptured(std::uint8_t device) {
     auto* status = cells::NWGetCaptureStatus.get();
     if (!status) return false;
     const NWCCODE code = status(device);
-    lastResult = static_cast<std::int32_t>(code);
+    errors.quiet(code);
     return code == nwrec::CAPTURE_ACTIVE;
 }
 
 bool setBannerUserName(const std::string& name) {
     auto* setName = cells::NWSetBannerUserName.get();
-    return setName && record(setName(name.c_str()));
+    return setName && errors.record(setName(name.c_str()));
 }
 
 std::string getBannerUserName() {
     auto* getName = cells::NWGetBannerUserName.get();
     if (!getName) return {};
     char name[nwrec::BANNER_NAME_BUFFER_SIZE] = {};
-    if (!record(getName(name))) return {};
+    if (!errors.record(getName(name))) return {};
     return nwbuf::get(name);
 }
 
@@ -131,7 +133,7 @@ std::uint8_t getMaxPrinters() {
     auto* count = cells::NWGetMaxPrinters.get();
     if (!count) return 0;
     nuint16 printers = 0;
-    if (!record(count(&printers))) return 0;
+    if (!errors.record(count(&printers))) return 0;
     return static_cast<std::uint8_t>(printers & 0xFF);
 }
 
@@ -147,8 +149,8 @@ bool NPrint(std::uint32_t conn, const std::string& queueName, const std::string&
     NWCONN_HANDLE fileConn = conn;
     NWDIR_HANDLE dirHandle = 0;
     char relative[nwrec::PATH_SIZE] = {};
-    if (!recordQuietly(parse(path, &fileConn, &dirHandle, relative))) return false;
-    conn = connOrPrimary(fileConn);
+    if (!errors.quiet(parse(path, &fileConn, &dirHandle, relative))) return false;
+    conn = errors.conn(fileConn);
 
     const std::uint32_t queue = queueID(conn, queueName);
     if (queue < 1) return false;
@@ -168,10 +170,10 @@ bool NPrint(std::uint32_t conn, const std::string& queueName, const std::string&
                    lpt1.FormName);
 
     NWFILE_HANDLE queueFile = winapi::HFILE_ERROR;
-    if (!record(create(conn, queue, job, &queueFile))) return false;
+    if (!errors.record(create(conn, queue, job, &queueFile))) return false;
     copyIntoQueueFile(fileName, queueFile);
     // Whatever got copied is submitted: the job is released to the queue only here.
-    return record(closeAndStart(conn, queue, nwbuf::readAt<std::uint32_t>(job, nwrec::JOB_NUMBER), queueFile));
+    return errors.record(closeAndStart(conn, queue, nwbuf::readAt<std::uint32_t>(job, nwrec::JOB_NUMBER), queueFile));
 }
 
 }  // namespace NWprint

@@ -6,6 +6,7 @@
 
 #include <kavel/client/binding.h>
 #include <kavel/client/nwclient.h>
+#include <kavel/client/result.h>
 #include <kavel/core/nwtypes.h>
 #include <kavel/framework/sysutils.h>
 
@@ -37,16 +38,10 @@ namespace NWprint::detail {
 // Print queues by the code the client takes: type 3 with its bytes swapped.
 inline constexpr std::uint16_t PRINT_QUEUE = nwtypes::OT_PRINT_QUEUE;
 
-// Code of the unit's most recent client call, success included.
-extern std::int32_t lastResult;
+using kavel::rtl::TDateTime;
 
-// lastResult takes every code, lasterror only failures. True on success.
-bool record(NWCCODE code);
-// For the calls whose failure the unit does not report.
-bool recordQuietly(NWCCODE code);
-
-// A connection handle with 0 standing for the primary connection.
-std::uint32_t connOrPrimary(std::uint32_t conn);
+// Where every operation of the unit leaves its codes, with 0 standing for the primary connection.
+extern kavel::result::ErrorSink errors;
 
 // A queue's object ID, 0 when the bindery has no such queue (the code then is in unit kavel's lasterror).
 std::uint32_t queueID(std::uint32_t conn, const std::string& queueName);
