@@ -5,9 +5,10 @@
 // (calwin32_<area>.h defining KAVEL_CALWIN32_<AREA>(X)) and one line below.
 #pragma once
 
+#include <kavel/client/calwin32_files.h>
 #include <kavel/client/calwin32_queues.h>
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X)
+#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X)
 
 // Declared for the library, which binds them by name, but not yet answered by the emulated client: an area's
 // functions move up into the table above once the emulator implements them.
