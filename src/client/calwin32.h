@@ -8,11 +8,7 @@
 #include <kavel/client/calwin32_files.h>
 #include <kavel/client/calwin32_queues.h>
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X)
-
-// Declared for the library, which binds them by name, but not yet answered by the emulated client: an area's
-// functions move up into the table above once the emulator implements them.
-#define KAVEL_CALWIN32_PENDING(X) KAVEL_CALWIN32_QUEUES(X)
+#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X) KAVEL_CALWIN32_QUEUES(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

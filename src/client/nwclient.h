@@ -49,7 +49,6 @@ constexpr const char* libraryName(Library lib) {
     using name##_t = ret NWAPI params;                                                                                 \
     inline constexpr Library name##_lib = Library::LOCWIN32;
 KAVEL_CALWIN32_FUNCTIONS(KAVEL_DECLARE_TYPE_CAL)
-KAVEL_CALWIN32_PENDING(KAVEL_DECLARE_TYPE_CAL)
 KAVEL_CLXWIN32_FUNCTIONS(KAVEL_DECLARE_TYPE_CLX)
 KAVEL_NETWIN32_FUNCTIONS(KAVEL_DECLARE_TYPE_NET)
 KAVEL_LOCWIN32_FUNCTIONS(KAVEL_DECLARE_TYPE_LOC)

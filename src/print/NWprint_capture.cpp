@@ -150,7 +150,9 @@ bool NPrint(std::uint32_t conn, const std::string& queueName, const std::string&
     NWDIR_HANDLE dirHandle = 0;
     char relative[nwrec::PATH_SIZE] = {};
     if (!errors.quiet(parse(path, &fileConn, &dirHandle, relative))) return false;
-    conn = errors.conn(fileConn);
+    // A file on a server prints through that server's queue; a workstation file (connection 0) through the
+    // queue on the connection the caller named, not through whatever server happens to be primary.
+    conn = errors.conn(fileConn != 0 ? fileConn : conn);
 
     const std::uint32_t queue = queueID(conn, queueName);
     if (queue < 1) return false;
