@@ -27,7 +27,10 @@ void set_nprint_command(CLI::App& app) {
         const std::uint32_t conn = cli::print::serverConnection(session, opts->server);
         cli::print::requireQueue(session, conn, queue);
         cli::print::resetErrors(session);
-        if (!NWprint::NPrint(conn, queue, opts->file)) {
+        // The client tells a workstation file from a network path by its leading "/", so the file goes by its
+        // full name.
+        const std::string file = std::filesystem::absolute(opts->file, error).string();
+        if (!NWprint::NPrint(conn, queue, file)) {
             const std::int32_t code = NWprint::lasterror != 0 ? NWprint::lasterror : kavel::lasterror;
             cli::print::failWithCode(opts->file + " was not printed to " + queue, code);
         }

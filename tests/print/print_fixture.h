@@ -59,8 +59,9 @@ inline std::string sqlText(std::string_view text) {
     return out + "'";
 }
 
+// The helpers are public so that the rows of a table of cases can use them too.
 class PrintTest : public test_support::NetworkTest {
-protected:
+public:
     void SetUp() override {
         NetworkTest::SetUp();
         NWprint::lasterror = 0;
