@@ -23,6 +23,18 @@ void addJobArguments(CLI::App& cmd, JobOptions& opts) {
     cli::print::addServerOption(cmd, opts.server);
 }
 
+// Runs body with the queue and the job a command names, once the queue is known on the server it names; the
+// names are checked before the network is opened.
+template <typename Body>
+void withJob(const JobOptions& opts, Body body) {
+    const std::string queue = cli::binderyName(opts.queue, "QUEUE");
+    const std::uint32_t number = cli::print::jobNumber(opts.number);
+    cli::Session session;
+    const std::uint32_t conn = cli::print::serverConnection(session, opts.server);
+    cli::print::requireQueue(session, conn, queue);
+    body(session, conn, queue, number);
+}
+
 // A job as read, and whether it waits for "as soon as possible": the library reads that as the moment of
 // reading, so a target time between the clock readings around the read is taken for it.
 struct ReadJob {
@@ -53,35 +65,32 @@ void set_show_command(CLI::App& job) {
     auto* cmd = cli::addCommand(job, "show", "Everything the server keeps about a job");
     addJobArguments(*cmd, *opts);
     cmd->callback([opts] {
-        const std::string queue = cli::binderyName(opts->queue, "QUEUE");
-        const std::uint32_t number = cli::print::jobNumber(opts->number);
-        cli::Session session;
-        const std::uint32_t conn = cli::print::serverConnection(session, opts->server);
-        cli::print::requireQueue(session, conn, queue);
-        const ReadJob job = readJob(conn, queue, number);
-        const NWprint::TNWQueueJobInfo& info = job.info;
-        std::uint32_t size = 0;
-        const bool sized = NWprint::getQueueJobSize(info, size);
-        cli::Record()
-            .add("queue", "Queue", queue)
-            .add("server", "Server", info.ServerName)
-            .add("job", "Job", info.JobNumber)
-            .add("position", "Position", info.JobPosition)
-            .add("owner", "Owner", info.OwnerName)
-            .add("description", "Description", info.JobDescription)
-            .add("file", "File", textOrNull(info.JobFileName))
-            .add("size", "Size", sized ? cli::Json(size) : cli::Json())
-            .add("state", "State", stateOf(info))
-            .add("servicedBy", "Serviced by", textOrNull(info.QueueServerName))
-            .add("entered", "Entered", cli::print::dateTimeText(info.EntryDateTime))
-            .add("target", "Print after",
-                 job.asap ? cli::Json() : cli::Json(cli::print::dateTimeText(info.ExecDateTime)))
-            .add("autoStart", "Auto start", info.AutoStart)
-            .add("restart", "Restart", info.Restart)
-            .add("entryOpen", "Being written", info.EntryOpen)
-            .add("userHold", "User hold", info.UserHold)
-            .add("operatorHold", "Operator hold", info.OperatorHold)
-            .print();
+        withJob(*opts, [](cli::Session&, std::uint32_t conn, const std::string& queue, std::uint32_t number) {
+            const ReadJob job = readJob(conn, queue, number);
+            const NWprint::TNWQueueJobInfo& info = job.info;
+            std::uint32_t size = 0;
+            const bool sized = NWprint::getQueueJobSize(info, size);
+            cli::Record()
+                .add("queue", "Queue", queue)
+                .add("server", "Server", info.ServerName)
+                .add("job", "Job", info.JobNumber)
+                .add("position", "Position", info.JobPosition)
+                .add("owner", "Owner", info.OwnerName)
+                .add("description", "Description", info.JobDescription)
+                .add("file", "File", textOrNull(info.JobFileName))
+                .add("size", "Size", sized ? cli::Json(size) : cli::Json())
+                .add("state", "State", stateOf(info))
+                .add("servicedBy", "Serviced by", textOrNull(info.QueueServerName))
+                .add("entered", "Entered", cli::print::dateTimeText(info.EntryDateTime))
+                .add("target", "Print after",
+                     job.asap ? cli::Json() : cli::Json(cli::print::dateTimeText(info.ExecDateTime)))
+                .add("autoStart", "Auto start", info.AutoStart)
+                .add("restart", "Restart", info.Restart)
+                .add("entryOpen", "Being written", info.EntryOpen)
+                .add("userHold", "User hold", info.UserHold)
+                .add("operatorHold", "Operator hold", info.OperatorHold)
+                .print();
+        });
     });
 }
 
@@ -96,23 +105,21 @@ void set_move_command(CLI::App& job) {
         ->required()
         ->check(CLI::Range(1, 65535));
     cmd->callback([opts] {
-        const std::string queue = cli::binderyName(opts->queue, "QUEUE");
-        const std::uint32_t number = cli::print::jobNumber(opts->number);
-        cli::Session session;
-        const std::uint32_t conn = cli::print::serverConnection(session, opts->server);
-        cli::print::requireQueue(session, conn, queue);
-        NWprint::TNWQueueJobInfo info = cli::print::readJob(conn, queue, number);
-        cli::print::resetErrors(session);
-        if (!NWprint::setQueueJobPosition(info, opts->position))
-            cli::print::failWithCode("job " + std::to_string(number) + " in " + queue + " was not moved",
-                                     NWprint::lasterror);
-        // The server puts a position past the end at the end; show where the job is now.
-        info = cli::print::readJob(conn, queue, number);
-        cli::Record()
-            .add("queue", "Queue", queue)
-            .add("job", "Job", info.JobNumber)
-            .add("position", "Position", info.JobPosition)
-            .print();
+        withJob(*opts, [&opts](cli::Session& session, std::uint32_t conn, const std::string& queue,
+                               std::uint32_t number) {
+            NWprint::TNWQueueJobInfo info = cli::print::readJob(conn, queue, number);
+            cli::print::resetErrors(session);
+            if (!NWprint::setQueueJobPosition(info, opts->position))
+                cli::print::failWithCode("job " + std::to_string(number) + " in " + queue + " was not moved",
+                                         NWprint::lasterror);
+            // The server puts a position past the end at the end; show where the job is now.
+            info = cli::print::readJob(conn, queue, number);
+            cli::Record()
+                .add("queue", "Queue", queue)
+                .add("job", "Job", info.JobNumber)
+                .add("position", "Position", info.JobPosition)
+                .print();
+        });
     });
 }
 
@@ -126,27 +133,25 @@ void set_hold_command(CLI::App& job, bool hold) {
     addJobArguments(*cmd, *opts);
     cmd->add_flag("--operator", opts->operatorHold, "The operator's hold instead of the user's");
     cmd->callback([opts, hold] {
-        const std::string queue = cli::binderyName(opts->queue, "QUEUE");
-        const std::uint32_t number = cli::print::jobNumber(opts->number);
-        cli::Session session;
-        const std::uint32_t conn = cli::print::serverConnection(session, opts->server);
-        cli::print::requireQueue(session, conn, queue);
-        ReadJob job = readJob(conn, queue, number);
-        (opts->operatorHold ? job.info.OperatorHold : job.info.UserHold) = hold;
-        // Written back as read, so "as soon as possible" must go back as such, not as the time of reading.
-        if (job.asap) job.info.ExecDateTime = 0;
-        cli::print::resetErrors(session);
-        if (!NWprint::setQueueJobInfo(job.info))
-            cli::print::failWithCode("job " + std::to_string(number) + " in " + queue + " was not changed",
-                                     NWprint::lasterror);
-        const NWprint::TNWQueueJobInfo info = cli::print::readJob(conn, queue, number);
-        cli::Record()
-            .add("queue", "Queue", queue)
-            .add("job", "Job", info.JobNumber)
-            .add("state", "State", stateOf(info))
-            .add("userHold", "User hold", info.UserHold)
-            .add("operatorHold", "Operator hold", info.OperatorHold)
-            .print();
+        withJob(*opts, [&opts, hold](cli::Session& session, std::uint32_t conn, const std::string& queue,
+                                     std::uint32_t number) {
+            ReadJob job = readJob(conn, queue, number);
+            (opts->operatorHold ? job.info.OperatorHold : job.info.UserHold) = hold;
+            // Written back as read, so "as soon as possible" must go back as such, not as the time of reading.
+            if (job.asap) job.info.ExecDateTime = 0;
+            cli::print::resetErrors(session);
+            if (!NWprint::setQueueJobInfo(job.info))
+                cli::print::failWithCode("job " + std::to_string(number) + " in " + queue + " was not changed",
+                                         NWprint::lasterror);
+            const NWprint::TNWQueueJobInfo info = cli::print::readJob(conn, queue, number);
+            cli::Record()
+                .add("queue", "Queue", queue)
+                .add("job", "Job", info.JobNumber)
+                .add("state", "State", stateOf(info))
+                .add("userHold", "User hold", info.UserHold)
+                .add("operatorHold", "Operator hold", info.OperatorHold)
+                .print();
+        });
     });
 }
 

@@ -31,16 +31,6 @@ std::map<NWFILE_HANDLE, OpenQueueFile>& openQueueFiles() {
     return files;
 }
 
-void putJobTime(std::uint8_t* out, const DateTime& t) {
-    const int year = t.year - 1900;
-    out[0] = static_cast<std::uint8_t>(year < 0 ? 0 : year > 255 ? 255 : year);
-    out[1] = static_cast<std::uint8_t>(t.month);
-    out[2] = static_cast<std::uint8_t>(t.day);
-    out[3] = static_cast<std::uint8_t>(t.hour);
-    out[4] = static_cast<std::uint8_t>(t.minute);
-    out[5] = static_cast<std::uint8_t>(t.second);
-}
-
 // Six job time bytes as a reading; none for all 255 (as soon as possible) or bytes that make no date.
 std::optional<DateTime> jobTime(const std::uint8_t* in) {
     if (std::all_of(in, in + nwrec::JOB_TIME_SIZE, [](std::uint8_t b) { return b == nwrec::JOB_TIME_ASAP; }))
@@ -57,10 +47,10 @@ void putJobRecord(std::uint8_t* out, const QueueJob& j) {
     nwbuf::writeAt<NWOBJ_ID>(out, nwrec::JOB_CLIENT_ID, wireId(j.client));
     nwbuf::writeAt<NWOBJ_ID>(out, nwrec::JOB_TARGET_SERVER, wireId(j.targetServer));
     if (j.executeAt)
-        putJobTime(out + nwrec::JOB_TARGET_TIME, *j.executeAt);
+        putTimeFields(out + nwrec::JOB_TARGET_TIME, *j.executeAt);
     else
         std::memset(out + nwrec::JOB_TARGET_TIME, nwrec::JOB_TIME_ASAP, nwrec::JOB_TIME_SIZE);
-    putJobTime(out + nwrec::JOB_ENTRY_TIME, j.entered);
+    putTimeFields(out + nwrec::JOB_ENTRY_TIME, j.entered);
     nwbuf::writeAt<std::uint32_t>(out, nwrec::JOB_NUMBER, j.number);
     nwbuf::writeAt<std::uint16_t>(out, nwrec::JOB_POSITION, static_cast<std::uint16_t>(j.position));
     nwbuf::writeAt<std::uint16_t>(out, nwrec::JOB_CONTROL, j.control);
@@ -96,6 +86,14 @@ NWCCODE queueCaller(NWCONN_HANDLE conn, NWOBJ_ID queueID, std::optional<QueueCal
     return nwerr::SUCCESSFUL;
 }
 
+// A job of a queue the caller may use.
+NWCCODE readableJob(NWCONN_HANDLE conn, NWOBJ_ID queueID, std::uint32_t number, std::optional<QueueCaller>& c,
+                    std::optional<QueueJob>& j) {
+    if (const NWCCODE code = queueCaller(conn, queueID, c)) return code;
+    j = queues::job(db(), c->link.server.name, c->queue.id, number);
+    return j ? nwerr::SUCCESSFUL : nwerr::NO_SUCH_JOB;
+}
+
 // The job, when the caller may change it: its owner or an operator of the queue.
 NWCCODE changeableJob(const QueueCaller& c, std::uint32_t number, std::optional<QueueJob>& out) {
     out = queues::job(db(), c.link.server.name, c.queue.id, number);
@@ -128,9 +126,8 @@ NWCCODE NWGetQueueJobList2(NWCONN_HANDLE conn, NWOBJ_ID queueID, nuint32 queueSt
 NWCCODE NWReadQueueJobEntry2(NWCONN_HANDLE conn, NWOBJ_ID queueID, nuint32 jobNumber, void* job) {
     if (!job) return nwerr::INVALID_PARAMETER;
     std::optional<QueueCaller> c;
-    if (const NWCCODE code = queueCaller(conn, queueID, c)) return code;
-    const auto j = queues::job(db(), c->link.server.name, c->queue.id, jobNumber);
-    if (!j) return nwerr::NO_SUCH_JOB;
+    std::optional<QueueJob> j;
+    if (const NWCCODE code = readableJob(conn, queueID, jobNumber, c, j)) return code;
     putJobRecord(static_cast<std::uint8_t*>(job), *j);
     return nwerr::SUCCESSFUL;
 }
@@ -183,9 +180,8 @@ NWCCODE NWRemoveJobFromQueue2(NWCONN_HANDLE conn, NWOBJ_ID queueID, nuint32 jobN
 NWCCODE NWGetQueueJobFileSize2(NWCONN_HANDLE conn, NWOBJ_ID queueID, nuint32 jobNumber, nuint32* fileSize) {
     if (!fileSize) return nwerr::INVALID_PARAMETER;
     std::optional<QueueCaller> c;
-    if (const NWCCODE code = queueCaller(conn, queueID, c)) return code;
-    const auto j = queues::job(db(), c->link.server.name, c->queue.id, jobNumber);
-    if (!j) return nwerr::NO_SUCH_JOB;
+    std::optional<QueueJob> j;
+    if (const NWCCODE code = readableJob(conn, queueID, jobNumber, c, j)) return code;
     *fileSize = 0;
     if (j->dataFile.empty()) return nwerr::SUCCESSFUL;
     const FileHandle data = queues::openData(detail::network(), c->link.server.name, c->queue.name, j->dataFile,
