@@ -31,7 +31,10 @@ std::string serverNameOf(std::uint32_t conn) { return kavel::getServerName(conn)
 
 void failWithCode(const std::string& text, std::int32_t code) {
     if (code == 0) throw Failure(text);
-    throw Failure(text + " (" + kavel::lastErrorText(code) + ")");
+    // What the code means where the client says, then the code itself for whoever looks it up.
+    const std::string_view meaning = nwerr::text(static_cast<std::uint32_t>(code));
+    throw Failure(text + (meaning.empty() ? std::string() : ": " + std::string(meaning)) + " (" +
+                  kavel::lastErrorText(code) + ")");
 }
 
 void resetErrors(Session& session) {

@@ -42,10 +42,12 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     PrintFailures, KavelCommand,
     ::testing::Values(
-        Case{"pqstat_no_queue", {"pqstat", "NO_SUCH_Q"}, 1, {}, {}, "no print queue NO_SUCH_Q on FS3 (89FC)"},
-        Case{"job_show_no_job", {"job", "show", "LASER_Q", "9"}, 1, {}, {}, "no job 9 in LASER_Q (89D5)"},
+        Case{"pqstat_no_queue", {"pqstat", "NO_SUCH_Q"}, 1, {}, {},
+             "no print queue NO_SUCH_Q on FS3: no such object (89FC)"},
+        Case{"job_show_no_job", {"job", "show", "LASER_Q", "9"}, 1, {}, {}, "no job 9 in LASER_Q: no such job (89D5)"},
         Case{"job_not_a_number", {"job", "show", "LASER_Q", "two"}, 2, {}, {}, "not a job number: 'two'"},
-        Case{"job_hold_not_owner", {"job", "hold", "LASER_Q", "1"}, 1, {}, {}, "was not changed (89D6)"},
+        Case{"job_hold_not_owner", {"job", "hold", "LASER_Q", "1"}, 1, {}, {},
+             "was not changed: no rights to the job (89D6)"},
         Case{"job_rm_without_terminal", {"job", "rm", "LASER_Q", "2"}, 2, {}, {}, "only with --yes"},
         Case{"job_rm_missing_job", {"job", "rm", "LASER_Q", "2", "9", "--yes"}, 1, {}, {}, "no job 9"},
         Case{"capture_bad_port", {"capture", "LPT0", "LASER_Q"}, 2, {}, {}, "not a printer port: 'LPT0'"},
