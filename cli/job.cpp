@@ -3,6 +3,7 @@
 #include <iostream>
 #include <vector>
 
+#include "bindery_support.h"
 #include "commands.h"
 #include "print_common.h"
 
@@ -189,8 +190,9 @@ void set_rm_command(CLI::App& job) {
             for (const auto& info : jobs)
                 std::cerr << "  job " << info.JobNumber << "  " << info.OwnerName << "  " << info.JobDescription
                           << '\n';
-            if (!cli::print::confirm("Remove " + std::to_string(jobs.size()) + (jobs.size() == 1 ? " job" : " jobs") +
-                                     " from " + queue + "?"))
+            if (!cli::bindery::confirm("Remove " + std::to_string(jobs.size()) +
+                                           (jobs.size() == 1 ? " job" : " jobs") + " from " + queue + "?",
+                                       false))
                 throw cli::Failure("nothing removed");
         }
         std::string failure;

@@ -1,16 +1,10 @@
 #include "print_common.h"
 
-#include <unistd.h>
-
-#include <iostream>
-
+#include <kavel/client/nwerrors.h>
 #include <kavel/client/result.h>
 
 using kavel::rtl::FormatDateTime;
-using kavel::rtl::LowerCase;
-using kavel::rtl::Trim;
 using kavel::rtl::UpperCase;
-#include <kavel/client/nwerrors.h>
 
 namespace cli::print {
 
@@ -73,15 +67,6 @@ NWprint::TNWQueueJobInfo readJob(std::uint32_t conn, const std::string& queue, s
     if (!NWprint::getQueueJobInfo(info))
         failWithCode("no job " + std::to_string(number) + " in " + queue, NWprint::lasterror);
     return info;
-}
-
-bool confirm(const std::string& question) {
-    if (!isatty(STDIN_FILENO)) return false;
-    std::cerr << question << " [y/N] " << std::flush;
-    std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
-    answer = LowerCase(Trim(answer));
-    return answer == "y" || answer == "yes";
 }
 
 std::string dateTimeText(TDateTime value) { return FormatDateTime("yyyy-mm-dd hh:nn:ss", value); }

@@ -1,5 +1,5 @@
 // What the print commands share: the server a command works on, queues and jobs named the way a user types
-// them, printer ports, and the question asked before a job is removed.
+// them, and printer ports.
 #pragma once
 
 #include <cstdint>
@@ -41,9 +41,6 @@ std::uint32_t jobNumber(std::string_view text);
 
 // The job, read; ends the command when it cannot be.
 NWprint::TNWQueueJobInfo readJob(std::uint32_t conn, const std::string& queue, std::uint32_t number);
-
-// Asks question on the terminal; true only for an answer of y or yes. Without a terminal the answer is No.
-bool confirm(const std::string& question);
 
 // Dates as every command shows them.
 std::string dateTimeText(TDateTime value);
