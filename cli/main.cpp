@@ -51,6 +51,13 @@ int main(int argc, char** argv) {
     set_server_command(app);
     set_preferred_command(app);
     set_version_command(app);
+    set_pqlist_command(app);
+    set_pqstat_command(app);
+    set_job_command(app);
+    set_queue_command(app);
+    set_capture_command(app);
+    set_endcap_command(app);
+    set_nprint_command(app);
     set_volumes_command(app);
     set_volume_command(app);
     set_ndir_command(app);

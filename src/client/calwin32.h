@@ -7,8 +7,10 @@
 
 #include <kavel/client/calwin32_bindery.h>
 #include <kavel/client/calwin32_files.h>
+#include <kavel/client/calwin32_queues.h>
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X) KAVEL_CALWIN32_BINDERY(X)
+#define KAVEL_CALWIN32_FUNCTIONS(X) \
+    KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X) KAVEL_CALWIN32_BINDERY(X) KAVEL_CALWIN32_QUEUES(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

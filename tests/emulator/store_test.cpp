@@ -362,12 +362,17 @@ protected:
 };
 
 TEST_F(EarlierNetwork, ofVersion2IsBroughtUpAndKeepsItsState) {
-    takeBack("DROP TABLE store_areas; DROP INDEX trustees_by_object; PRAGMA user_version = 2");
+    // A network of version 2 holds none of the areas added since: the trustees' index and the printer ports
+    // came later.
+    takeBack("DROP TABLE store_areas; DROP INDEX trustees_by_object; DROP TABLE printer_ports; DROP TABLE printing; "
+             "PRAGMA user_version = 2");
     ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
     EXPECT_EQ(value("PRAGMA user_version"), "3");
     EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
-    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name IN ('files', 'deleted', 'trustees')"), "3");
+    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name IN ('files', 'deleted', 'trustees', 'capture')"),
+              "4");
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_schema WHERE name = 'trustees_by_object'"), "1");
+    EXPECT_EQ(value("SELECT printers FROM printing"), "3");
 }
 
 TEST_F(EarlierNetwork, lackingAnAreaAddedSinceGainsItsTablesOnly) {
