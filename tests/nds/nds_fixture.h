@@ -1,0 +1,45 @@
+// Every test of unit Nwnds starts from its own copy of the small network (tests/support/small_network.h)
+// with the directory client loaded afresh and the unit's lasterror cleared.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string_view>
+
+#include <kavel/nds/Nwnds.h>
+#include "support/small_network.h"
+
+namespace nds_test {
+
+using small_network::code;
+using small_network::FS3;
+using small_network::FS4A;
+using small_network::NO_SUCH_HANDLE;
+
+// Rows of a table of cases show their name in test output.
+template <typename Row>
+    requires requires(const Row& row) { std::string_view(row.name); }
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << row.name;
+}
+
+class NdsTest : public small_network::SmallNetworkTest {
+protected:
+    void SetUp() override {
+        SmallNetworkTest::SetUp();
+        nds_ = std::make_unique<Nwnds::TNWNDS>();
+        Nwnds::lasterror = 0;
+        kavel::lasterror = 0;
+        emu::clearTrace();
+    }
+    void TearDown() override {
+        nds_.reset();
+        kavel::isNDS = false;
+    }
+
+    std::unique_ptr<Nwnds::TNWNDS> nds_;
+};
+
+}  // namespace nds_test
