@@ -22,3 +22,4 @@ void set_conn_command(CLI::App& app);
 void set_server_command(CLI::App& app);
 void set_preferred_command(CLI::App& app);
 void set_version_command(CLI::App& app);
+void set_nds_command(CLI::App& app);

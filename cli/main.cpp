@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
     set_server_command(app);
     set_preferred_command(app);
     set_version_command(app);
+    set_nds_command(app);
 
     try {
         app.parse(argc, argv);
