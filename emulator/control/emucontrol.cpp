@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "control/state.h"
+#include "model/nds.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +37,7 @@ std::string openNetworkCopy(const std::string& sourceDir) {
         s.copies_.erase(std::remove(s.copies_.begin(), s.copies_.end(), old), s.copies_.end());
     }
     s.use(copy, fs::absolute(sourceDir));
+    nds::Client::get().reset();
     s.failures.clear();
     s.trace.clear();
     s.reload();
@@ -51,9 +53,25 @@ void reset() {
         for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
         detail::copyTree(*s.copySource(), dir);
     }
+    nds::Client::get().reset();
     s.failures.clear();
     s.trace.clear();
     s.reload();
+}
+
+std::size_t liveContexts() {
+    std::lock_guard lock(State::get().mutex);
+    return nds::Client::get().liveContexts();
+}
+
+std::size_t liveBuffers() {
+    std::lock_guard lock(State::get().mutex);
+    return nds::Client::get().liveBuffers();
+}
+
+void setReplySize(std::size_t bytes) {
+    std::lock_guard lock(State::get().mutex);
+    nds::Client::get().setReplySize(bytes);
 }
 
 void failCall(const std::string& function, std::uint32_t code) {

@@ -39,6 +39,13 @@ std::size_t callCount(const std::string& function);
 // Tracing on or off (on by default); benchmarks switch it off.
 void setTracing(bool on);
 
+// The directory client's memory: contexts and buffers handed out and not yet freed. Opening or resetting a
+// network restarts the client: they, the directory login and the reply size start afresh.
+std::size_t liveContexts();
+std::size_t liveBuffers();
+// The most a directory listing or read reply carries, in bytes; small values make every multi-reply path run.
+void setReplySize(std::size_t bytes);
+
 // The network model the client functions act on, loaded if need be (throws when it cannot be loaded).
 // Changes made here are kept in memory; save() writes them to the network directory.
 Network& network();

@@ -12,6 +12,14 @@ using NWDSCCODE = std::int32_t;          // 0 success; the directory's failures 
 using NWDSContextHandle = std::int32_t;  // a value below 1 is no context
 using NWFILE_HANDLE = std::uint32_t;
 
+// The client's form of a path value: the name space, then the volume object's name and the path on it.
+// A value read back holds both texts in the same block, after the record.
+struct Path_T {
+    nuint32 nameSpaceType;
+    char* volumeName;
+    char* path;
+};
+
 // A request or result buffer; only the client knows what is inside.
 struct Buf_T;
 using pBuf_T = Buf_T*;
@@ -54,11 +62,15 @@ inline constexpr nuint32 DS_ATTRIBUTE_VALUES = 1;
 inline constexpr nuint32 DEFAULT_MESSAGE_LEN = 4096;
 inline constexpr nint32 NO_MORE_ITERATIONS = -1;
 
+// Syntax identifiers run below this.
+inline constexpr nuint32 SYNTAX_LIMIT = 28;
+
 // Text buffers, zero included.
 inline constexpr std::size_t OBJECT_NAME_SIZE = 48;
 inline constexpr std::size_t CONTEXT_NAME_SIZE = 128;
 inline constexpr std::size_t LONG_NAME_SIZE = 256;
-inline constexpr std::size_t ATTR_NAME_SIZE = 34;
+inline constexpr std::size_t ATTR_NAME_SIZE = 34;  // the directory's attribute names are at most 32 characters
+inline constexpr std::size_t MAX_ATTR_NAME_CHARS = 32;
 inline constexpr std::size_t PASSWORD_SIZE = 48;
 inline constexpr std::size_t LONG_PASSWORD_SIZE = 128;
 inline constexpr std::size_t TREE_NAME_SIZE = 48;        // NWIsDSServer
@@ -95,14 +107,18 @@ inline constexpr NWDSCCODE BAD_CONTEXT = -303;
 inline constexpr NWDSCCODE BUFFER_FULL = -304;
 inline constexpr NWDSCCODE BUFFER_EMPTY = -307;
 inline constexpr NWDSCCODE BAD_VERB = -308;
+inline constexpr NWDSCCODE ATTR_TYPE_EXPECTED = -311;
 inline constexpr NWDSCCODE INVALID_OBJECT_NAME = -314;
 inline constexpr NWDSCCODE INVALID_HANDLE = -322;
+inline constexpr NWDSCCODE BUFFER_ZERO_LENGTH = -323;
+inline constexpr NWDSCCODE INVALID_ATTR_SYNTAX = -325;
 inline constexpr NWDSCCODE CONTEXT_CREATION = -328;
 inline constexpr NWDSCCODE NULL_POINTER = -331;
 inline constexpr NWDSCCODE NO_CONNECTION = -333;
 inline constexpr NWDSCCODE NOT_LOGGED_IN = -337;
 inline constexpr NWDSCCODE NO_SUCH_SYNTAX = -342;
 inline constexpr NWDSCCODE INVALID_DS_NAME = -343;
+inline constexpr NWDSCCODE ATTR_NAME_TOO_LONG = -344;
 inline constexpr NWDSCCODE NO_SUCH_ENTRY = -601;
 inline constexpr NWDSCCODE NO_SUCH_VALUE = -602;
 inline constexpr NWDSCCODE NO_SUCH_ATTRIBUTE = -603;
@@ -111,7 +127,9 @@ inline constexpr NWDSCCODE ENTRY_ALREADY_EXISTS = -606;
 inline constexpr NWDSCCODE ILLEGAL_DS_NAME = -610;
 inline constexpr NWDSCCODE SYNTAX_VIOLATION = -613;
 inline constexpr NWDSCCODE DUPLICATE_VALUE = -614;
+inline constexpr NWDSCCODE ENTRY_IS_NOT_LEAF = -629;
 inline constexpr NWDSCCODE NO_REFERRALS = -634;
+inline constexpr NWDSCCODE INVALID_REQUEST = -641;
 inline constexpr NWDSCCODE INVALID_ITERATION = -642;
 inline constexpr NWDSCCODE INSUFFICIENT_BUFFER = -649;
 inline constexpr NWDSCCODE FAILED_AUTHENTICATION = -669;
@@ -127,14 +145,18 @@ constexpr const char* text(NWDSCCODE code) {
         case BUFFER_FULL: return "buffer full";
         case BUFFER_EMPTY: return "buffer empty";
         case BAD_VERB: return "buffer prepared for another request";
+        case ATTR_TYPE_EXPECTED: return "a value needs an attribute name before it";
         case INVALID_OBJECT_NAME: return "invalid object name";
         case INVALID_HANDLE: return "invalid handle";
+        case BUFFER_ZERO_LENGTH: return "buffer of no size";
+        case INVALID_ATTR_SYNTAX: return "value of another syntax";
         case CONTEXT_CREATION: return "context cannot be created";
         case NULL_POINTER: return "null pointer";
         case NO_CONNECTION: return "no connection";
         case NOT_LOGGED_IN: return "not logged in to the directory";
         case NO_SUCH_SYNTAX: return "no such syntax";
         case INVALID_DS_NAME: return "invalid directory name";
+        case ATTR_NAME_TOO_LONG: return "attribute name too long";
         case NO_SUCH_ENTRY: return "no such entry";
         case NO_SUCH_VALUE: return "no such value";
         case NO_SUCH_ATTRIBUTE: return "no such attribute";
@@ -143,7 +165,9 @@ constexpr const char* text(NWDSCCODE code) {
         case ILLEGAL_DS_NAME: return "illegal name";
         case SYNTAX_VIOLATION: return "syntax violation";
         case DUPLICATE_VALUE: return "duplicate value";
+        case ENTRY_IS_NOT_LEAF: return "container is not empty";
         case NO_REFERRALS: return "no server holds the name";
+        case INVALID_REQUEST: return "request out of order";
         case INVALID_ITERATION: return "invalid iteration handle";
         case INSUFFICIENT_BUFFER: return "buffer too small";
         case FAILED_AUTHENTICATION: return "failed authentication";

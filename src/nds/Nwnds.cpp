@@ -199,17 +199,18 @@ bool ndsSetContextName(NWDSContextHandle& context, const std::string& name) {
     if (!set) return false;
     Text<ndsrec::CONTEXT_NAME_SIZE> text(Nwtools::allTrim(name));
     if (!record(set(context, ndsrec::DCK_NAME_CONTEXT, text.data))) return false;
-    ndsFreeContext(defaultContext);
+    // The copy is made before the old default goes, so a copy the client refuses leaves the default as it was
+    // rather than none at all.
+    NWDSContextHandle copy = 0;
     // The client may gain or lose this one between uses, so it is never kept.
-    if (auto duplicateHandle = cells::NWDSDuplicateContextHandle.fresh()) {
-        defaultContext = 0;
-        duplicateHandle(context, &defaultContext);
-    } else if (auto duplicate = cells::NWDSDuplicateContext.get()) {
-        defaultContext = duplicate(context);
-    } else {
-        defaultContext = 0;
-    }
-    return defaultContext != 0;
+    if (auto duplicateHandle = cells::NWDSDuplicateContextHandle.fresh())
+        duplicateHandle(context, &copy);
+    else if (auto duplicate = cells::NWDSDuplicateContext.get())
+        copy = duplicate(context);
+    if (copy < 1) return false;
+    ndsFreeContext(defaultContext);
+    defaultContext = copy;
+    return true;
 }
 
 bool ndsSetContextFlags(std::int32_t flags) { return addFlags(defaultContext, flags); }

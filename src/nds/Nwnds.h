@@ -146,7 +146,7 @@ bool ndsAuthenticateServerConn(std::uint32_t conn);
 std::uint32_t ndsAuthenticateObject(const std::string& context, const std::string& objectName);
 bool ndsCanAuthenticate(const std::string& context);
 bool ndsisDSServer(std::uint32_t conn);                           // false leaves lasterror at FFFFFFFF
-std::string ndsGetServerTreeName(std::uint32_t conn);             // without the client's "_" padding
+std::string ndsGetServerTreeName(std::uint32_t conn);             // without the "_" the client pads with
 std::uint32_t ndsGetPreferredDSServer();
 bool ndsSetPreferredTreeName(const std::string& treeName);
 std::string ndsGetDSBuildLevel(std::uint32_t conn);

@@ -247,8 +247,10 @@ std::string ndsGetServerTreeName(std::uint32_t conn) {
         lasterror = 0;
         return {};
     }
-    const std::string padded = nwbuf::get(tree);
-    return padded.substr(0, std::min(padded.find('_'), ndsrec::TREE_NAME_SIZE - 1));
+    // The client pads the name with underscores; only the padding goes, since a tree's own name may hold one.
+    std::string name = nwbuf::get(tree).substr(0, ndsrec::TREE_NAME_SIZE - 1);
+    name.erase(name.find_last_not_of('_') + 1);
+    return name;
 }
 
 std::uint32_t ndsGetPreferredDSServer() {

@@ -1,0 +1,185 @@
+// The directory as the client sees it: names taken apart and put together the way the client does it, the
+// contexts and buffers that live in the client's memory, and the directory's schema of syntaxes.
+//
+// Names: a distinguished name is a list of relative names, the object's own first ("CN=JSMITH.OU=SALES.
+// O=ACME"); a name given to the client is resolved against a context's name context: a leading dot makes it
+// start at [Root], each trailing dot drops one part of the name context, otherwise the name context is
+// appended. Parts may carry their attribute type or not; a name without types gets the client's default
+// types (the object CN, the top O, OU between). Objects are found by their key: the typeless upper-case name.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <kavel/client/nds_records.h>
+
+// A request or result buffer of the emulated client.
+struct Buf_T;
+
+namespace emu::nds {
+
+struct Rdn {
+    std::string type;   // "" when the name gave none
+    std::string value;
+};
+using Dn = std::vector<Rdn>;  // the object's own part first; empty for [Root]
+
+// A name resolved against a name context; 0 or the directory's code for a name the client cannot take.
+NWDSCCODE resolve(std::string_view name, const Dn& context, Dn& out);
+// A stored distinguished name (typed, from [Root]); empty optional when it is not one.
+std::optional<Dn> parseStored(std::string_view dn);
+// Missing types filled in as the client does it.
+void defaultTypes(Dn& dn);
+// The name as text, with or without types; "[Root]" for the empty name.
+std::string format(const Dn& dn, bool typeless);
+// The lookup key of an object: typeless, upper case.
+std::string key(const Dn& dn);
+// The parent's name: dn without its first part.
+Dn parent(const Dn& dn);
+// name relative to context: trailing dots for the parts of the context it is not below, a leading dot when it
+// shares nothing with it.
+std::string abbreviate(const Dn& name, const Dn& context, bool typeless);
+// The name with every "TYPE=" removed, dots kept where they were.
+std::string removeTypes(std::string_view name);
+// True when the typed parts of name agree with the stored name's types (parts without types agree).
+bool typesAgree(const Dn& name, const Dn& stored);
+
+// ---- values
+
+// The syntax of a schema attribute; SYN_CI_STRING (3) for names the schema does not list.
+nuint32 syntaxOf(std::string_view attribute);
+
+// One attribute value. Text syntaxes keep text; numbers, booleans and times number; a path number (name
+// space), text (volume) and path; octet strings their bytes in text.
+struct Value {
+    std::string text;
+    std::uint32_t number = 0;
+    std::string path;
+    bool operator==(const Value&) const = default;
+};
+// A value as the description writes it ("true", "42", "SYS:HOME\\JSMITH" for a path on volume SYS with the
+// name space before a "|" when not 0); empty optional when the text does not suit the syntax.
+std::optional<Value> parseValue(nuint32 syntax, std::string_view text);
+// Bytes of the client's form of a value (what NWDSComputeAttrValSize answers).
+nuint32 clientSize(nuint32 syntax, const Value& value);
+// Writes the client's form into out; false for a syntax the client cannot take there.
+bool toClient(nuint32 syntax, const Value& value, void* out);
+// Reads the client's form; empty optional when it cannot be read.
+std::optional<Value> fromClient(nuint32 syntax, const void* in);
+
+// ---- what lives in the client's memory
+
+struct Context {
+    nuint32 flags = ndsrec::DCV_DEFAULT;
+    Dn nameContext;
+};
+
+// A continued listing or read: where the next reply starts.
+struct Iteration {
+    std::string key;        // object read or listed
+    std::size_t next = 0;   // index of the first entry of the next reply
+};
+
+// The workstation's login to a tree.
+struct Identity {
+    std::string tree;
+    Dn user;  // empty: not logged in
+    std::set<std::uint32_t> authenticated;  // connections authenticated with the login
+};
+
+class Client {
+public:
+    static Client& get();
+
+    NWDSContextHandle createContext();
+    Context* context(NWDSContextHandle handle);
+    bool freeContext(NWDSContextHandle handle);
+    std::size_t liveContexts() const { return contexts_.size(); }
+
+    Buf_T* allocBuffer(nuint32 size);
+    bool owns(const Buf_T* buffer) const { return buffers_.count(buffer) > 0; }
+    bool freeBuffer(Buf_T* buffer);
+    std::size_t liveBuffers() const { return buffers_.size(); }
+
+    // A new iteration handle for a continuation, the one behind a handle (null when unknown), its end.
+    nint32 startIteration(Iteration it);
+    Iteration* iteration(nint32 handle);
+    void endIteration(nint32 handle);
+
+    // The most a listing or read reply carries, in bytes (at least one entry goes into every reply).
+    std::size_t replySize() const { return replySize_; }
+    void setReplySize(std::size_t bytes) { replySize_ = bytes; }
+
+    Identity identity;
+    std::string preferredTree;
+
+    // Forgets every context, buffer, iteration and login: the client restarted.
+    void reset();
+
+private:
+    Client() = default;
+    std::map<NWDSContextHandle, Context> contexts_;
+    NWDSContextHandle nextContext_ = 1;
+    std::set<const Buf_T*> buffers_;
+    std::vector<std::unique_ptr<Buf_T>> owned_;
+    std::map<nint32, Iteration> iterations_;
+    nint32 nextIteration_ = 1;
+    std::size_t replySize_ = ndsrec::DEFAULT_MESSAGE_LEN;
+};
+
+}  // namespace emu::nds
+
+// A buffer of the emulated client: what the verb it was prepared for lets it hold, and how far a reader
+// has walked it.
+struct Buf_T {
+    nuint32 size = 0;       // capacity in bytes
+    nuint32 used = 0;       // bytes taken by what was put in or what a reply carries
+    nuint32 verb = 0;       // the verb a request buffer was prepared for; 0 before NWDSInitBuf
+
+    enum class Holds { NOTHING, REQUEST, READ_REPLY, LIST_REPLY } holds = Holds::NOTHING;
+
+    // A request: attribute names with the values (or the change kind) put after each.
+    struct Item {
+        std::string attribute;
+        nuint32 change = 0;
+        std::vector<emu::nds::Value> values;
+    };
+    std::vector<Item> items;
+
+    // A read reply: attributes and their values.
+    struct Attribute {
+        std::string name;
+        nuint32 syntax = 0;
+        std::vector<emu::nds::Value> values;
+    };
+    std::vector<Attribute> attributes;
+
+    // A listing reply: subordinate names with their object information.
+    struct Entry {
+        std::string name;
+        std::string baseClass;
+        nuint32 subordinates = 0;
+        nuint32 modified = 0;
+    };
+    std::vector<Entry> entries;
+
+    // The reader's position: the count must be read first, then each name before its values.
+    bool countRead = false;
+    std::size_t nextItem = 0;   // attributes or entries handed out
+    std::size_t nextValue = 0;  // values of the current attribute handed out
+
+    void clearReply() {
+        attributes.clear();
+        entries.clear();
+        countRead = false;
+        nextItem = nextValue = 0;
+        used = 0;
+    }
+};
