@@ -230,6 +230,16 @@ TEST_F(NdsTest, connectingAuthenticatingAndDetaching) {
     EXPECT_EQ(ndsConnectToServer("FS3"), 0u);  // not a directory server
 }
 
+TEST_F(NdsTest, attachingAuthenticatesAndLicensesTheConnection) {
+    EXPECT_EQ(ndsAttach("fs4a"), 0u);  // nobody is logged in to authenticate with
+    EXPECT_EQ(lasterror, ndserr::NOT_LOGGED_IN);
+    EXPECT_EQ(emu::callCount("NWCCLicenseConn"), 0u);
+    ASSERT_TRUE(ndsLogin("O=KAVEL", "ADMIN", "SECRET"));
+    EXPECT_EQ(ndsAttach("fs4a"), FS4A);
+    EXPECT_EQ(emu::callCount("NWCCLicenseConn"), 1u);
+    EXPECT_EQ(emu::callCount("NWDSLockConnection"), 0u);
+}
+
 TEST_F(NdsTest, detachPassesZeroOnUnchanged) {
     EXPECT_FALSE(ndsDetach(0));
     EXPECT_THAT(argsOf("NWCCCloseConn").front(), HasSubstr("conn=0"));
