@@ -38,6 +38,7 @@ std::string openNetworkCopy(const std::string& sourceDir) {
     }
     s.use(copy, fs::absolute(sourceDir));
     nds::Client::get().reset();
+    nds::resetSession();
     s.failures.clear();
     s.trace.clear();
     s.reload();
@@ -54,6 +55,7 @@ void reset() {
         detail::copyTree(*s.copySource(), dir);
     }
     nds::Client::get().reset();
+    nds::resetSession();
     s.failures.clear();
     s.trace.clear();
     s.reload();
@@ -71,7 +73,7 @@ std::size_t liveBuffers() {
 
 void setReplySize(std::size_t bytes) {
     std::lock_guard lock(State::get().mutex);
-    nds::Client::get().setReplySize(bytes);
+    nds::setReplySize(bytes);
 }
 
 void failCall(const std::string& function, std::uint32_t code) {

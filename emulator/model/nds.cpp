@@ -355,9 +355,219 @@ void Client::reset() {
     buffers_.clear();
     owned_.clear();
     iterations_.clear();
-    identity = Identity{};
-    preferredTree.clear();
-    replySize_ = ndsrec::DEFAULT_MESSAGE_LEN;
+}
+
+}  // namespace emu::nds
+
+// ---- the directory as the network keeps it
+
+namespace emu::nds {
+
+namespace {
+
+constexpr const char* kPasswordAttr = "[Password]";  // the description's own, never read back
+constexpr const char* kEntryIdAttr = "[Entry ID]";
+
+// The workstation's login and preferred tree, and the reply size, for this process.
+struct Session {
+    std::optional<Login> login;
+    std::set<std::uint32_t> authenticated;
+    std::string preferredTree;
+    std::size_t replySize = ndsrec::DEFAULT_MESSAGE_LEN;
+};
+Session& session() {
+    static Session s;
+    return s;
+}
+
+NdsObject* objectOf(Store& store, const Entry& entry) {
+    NdsTree* t = store.tree(entry.tree);
+    return t ? t->find(format(entry.dn, false)) : nullptr;
+}
+
+std::vector<std::string>* storedTexts(NdsObject& object, std::string_view attribute, bool create) {
+    for (auto& [name, values] : object.attributes)
+        if (equalsIgnoreCase(name, attribute)) return &values;
+    return create ? &object.attributes[std::string(attribute)] : nullptr;
+}
+
+}  // namespace
+
+void resetSession() { session() = Session{}; }
+void setReplySize(std::size_t bytes) { session().replySize = bytes; }
+
+std::optional<std::string> treeNamed(Store& store, std::string_view name) {
+    NdsTree* t = store.tree(name);
+    return t ? std::optional<std::string>(t->name) : std::nullopt;
+}
+
+std::optional<std::string> workingTree(Store& store) {
+    if (const auto l = login(store))
+        if (auto t = treeNamed(store, l->tree)) return t;
+    if (!session().preferredTree.empty())
+        if (auto t = treeNamed(store, session().preferredTree)) return t;
+    if (const auto s = serverOf(store, store.workstation.primary); s && !s->tree.empty())
+        if (auto t = treeNamed(store, s->tree)) return t;
+    for (std::uint32_t handle : handles(store))
+        if (const auto s = serverOf(store, handle); s && !s->tree.empty())
+            if (auto t = treeNamed(store, s->tree)) return t;
+    if (store.trees.empty()) return std::nullopt;
+    return store.trees.front().name;
+}
+
+std::vector<Entry> entries(Store& store, const std::string& tree) {
+    std::vector<Entry> out;
+    NdsTree* t = store.tree(tree);
+    if (!t) return out;
+    for (auto& [k, object] : t->objects)
+        if (const auto dn = parseStored(object.dn)) out.push_back({t->name, *dn, object.objectClass});
+    return out;
+}
+
+std::optional<Entry> find(Store& store, const std::string& tree, const Dn& name) {
+    const std::string wanted = key(name);
+    for (Entry& e : entries(store, tree))
+        if (key(e.dn) == wanted && typesAgree(name, e.dn)) return e;
+    return std::nullopt;
+}
+
+std::vector<Entry> children(Store& store, const std::string& tree, const Dn& parentDn) {
+    std::vector<Entry> out;
+    const std::string wanted = key(parentDn);
+    for (Entry& e : entries(store, tree))
+        if (key(parent(e.dn)) == wanted) out.push_back(std::move(e));
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return key(a.dn) < key(b.dn); });
+    return out;
+}
+
+std::size_t childCount(Store& store, const Entry& entry) { return children(store, entry.tree, entry.dn).size(); }
+
+std::vector<std::string> attributeNames(Store& store, const Entry& entry) {
+    std::vector<std::string> out;
+    if (NdsObject* o = objectOf(store, entry))
+        for (const auto& [name, values] : o->attributes)
+            if (!name.empty() && name.front() != '[') out.push_back(name);
+    return out;
+}
+
+std::vector<std::string> texts(Store& store, const Entry& entry, std::string_view attribute) {
+    NdsObject* o = objectOf(store, entry);
+    const std::vector<std::string>* v = o ? storedTexts(*o, attribute, false) : nullptr;
+    return v ? *v : std::vector<std::string>{};
+}
+
+void setTexts(Store& store, const Entry& entry, std::string_view attribute, const std::vector<std::string>& values) {
+    NdsObject* o = objectOf(store, entry);
+    if (!o) return;
+    if (values.empty()) {
+        for (auto it = o->attributes.begin(); it != o->attributes.end(); ++it)
+            if (equalsIgnoreCase(it->first, attribute)) {
+                o->attributes.erase(it);
+                break;
+            }
+        return;
+    }
+    *storedTexts(*o, attribute, true) = values;
+}
+
+void add(Store& store, const std::string& tree, const Dn& dn, const std::string& objectClass) {
+    NdsTree* t = store.tree(tree);
+    if (!t) return;
+    NdsObject o;
+    o.dn = format(dn, false);
+    o.objectClass = objectClass;
+    t->add(std::move(o));
+}
+
+void remove(Store& store, const Entry& entry) {
+    if (NdsTree* t = store.tree(entry.tree)) t->objects.erase(upper(format(entry.dn, false)));
+}
+
+bool passwordMatches(Store& store, const Entry& entry, std::string_view password) {
+    const std::vector<std::string> kept = texts(store, entry, kPasswordAttr);
+    return upper(password) == upper(kept.empty() ? std::string() : kept.front());
+}
+
+void setPassword(Store& store, const Entry& entry, std::string_view password) {
+    setTexts(store, entry, kPasswordAttr, {upper(password)});
+}
+
+std::optional<std::uint32_t> givenId(Store& store, const Entry& entry) {
+    const std::vector<std::string> kept = texts(store, entry, kEntryIdAttr);
+    if (kept.empty()) return std::nullopt;
+    try {
+        return static_cast<std::uint32_t>(std::stoul(kept.front(), nullptr, 0));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+std::optional<Login> login(Store&) { return session().login; }
+
+void setLogin(Store&, const std::optional<Login>& l) {
+    session().login = l;
+    session().authenticated.clear();
+}
+
+bool authenticated(Store&, std::uint32_t handle) { return session().authenticated.count(handle) > 0; }
+void authenticate(Store&, std::uint32_t handle) { session().authenticated.insert(handle); }
+std::string preferredTree(Store&) { return session().preferredTree; }
+void setPreferredTree(Store&, const std::string& tree) { session().preferredTree = tree; }
+std::size_t replySize(Store&) { return session().replySize; }
+
+std::optional<ServerOf> serverOf(Store& store, std::uint32_t handle) {
+    Server* s = store.serverOf(handle);
+    if (!s || !store.connectionOf(handle)) return std::nullopt;
+    return ServerOf{s->name, s->tree};
+}
+
+std::optional<ServerOf> serverNamed(Store& store, std::string_view name) {
+    Server* s = store.server(name);
+    return s ? std::optional<ServerOf>(ServerOf{s->name, s->tree}) : std::nullopt;
+}
+
+std::vector<ServerOf> servers(Store& store) {
+    std::vector<ServerOf> out;
+    for (const auto& [name, s] : store.servers) out.push_back({s.name, s.tree});
+    return out;
+}
+
+std::vector<std::uint32_t> handles(Store& store) {
+    std::vector<std::uint32_t> out;
+    for (const auto& [handle, c] : store.workstation.connections) out.push_back(handle);
+    return out;
+}
+
+std::optional<std::string> parameter(Store& store, const std::string& server, std::string_view name) {
+    Server* s = store.server(server);
+    if (!s) return std::nullopt;
+    const auto it = s->parameters.find(std::string(name));
+    return it == s->parameters.end() ? std::nullopt : std::optional<std::string>(it->second);
+}
+
+std::optional<std::uint32_t> connect(Store& store, const std::string& server) {
+    if (ClientConnection* c = store.workstation.connectionTo(server)) return c->handle;
+    Server* s = store.server(server);
+    ClientConnection* c = s ? store.attach(*s) : nullptr;
+    return c ? std::optional<std::uint32_t>(c->handle) : std::nullopt;
+}
+
+bool close(Store& store, std::uint32_t handle) {
+    Server* s = store.serverOf(handle);
+    ClientConnection* c = store.workstation.connection(handle);
+    if (!s || !c) return false;
+    s->connections.erase(c->number);
+    if (store.workstation.primary == handle) store.workstation.primary = 0;
+    store.workstation.connections.erase(handle);
+    session().authenticated.erase(handle);
+    return true;
+}
+
+bool license(Store& store, std::uint32_t handle) {
+    ClientConnection* c = store.workstation.connection(handle);
+    if (!c) return false;
+    c->licensed = true;
+    return true;
 }
 
 }  // namespace emu::nds

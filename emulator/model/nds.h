@@ -20,6 +20,10 @@
 
 #include <kavel/client/nds_records.h>
 
+namespace emu {
+class Network;
+}
+
 // A request or result buffer of the emulated client.
 struct Buf_T;
 
@@ -74,6 +78,69 @@ bool toClient(nuint32 syntax, const Value& value, void* out);
 // Reads the client's form; empty optional when it cannot be read.
 std::optional<Value> fromClient(nuint32 syntax, const void* in);
 
+// ---- the directory as the network keeps it
+
+// What the directory functions read and change the network through.
+using Store = Network;
+
+// An object of a tree, found.
+struct Entry {
+    std::string tree;
+    Dn dn;  // as kept: typed, from [Root]
+    std::string objectClass;
+};
+
+// The tree the workstation works in: the one it is logged in to, its preferred one, the primary connection's
+// server's, any connected server's, the network's first; none when the network has no tree.
+std::optional<std::string> workingTree(Store& store);
+std::optional<std::string> treeNamed(Store& store, std::string_view name);  // as kept; name ignoring case
+// The object a resolved name names; the types a name gives must agree with the kept ones.
+std::optional<Entry> find(Store& store, const std::string& tree, const Dn& name);
+std::vector<Entry> children(Store& store, const std::string& tree, const Dn& parent);  // in key order
+std::size_t childCount(Store& store, const Entry& entry);
+std::vector<Entry> entries(Store& store, const std::string& tree);
+std::vector<std::string> attributeNames(Store& store, const Entry& entry);
+std::vector<std::string> texts(Store& store, const Entry& entry, std::string_view attribute);
+void setTexts(Store& store, const Entry& entry, std::string_view attribute, const std::vector<std::string>& texts);
+void add(Store& store, const std::string& tree, const Dn& dn, const std::string& objectClass);
+void remove(Store& store, const Entry& entry);
+bool passwordMatches(Store& store, const Entry& entry, std::string_view password);
+void setPassword(Store& store, const Entry& entry, std::string_view password);
+// The entry ID the description gives an object, if any.
+std::optional<std::uint32_t> givenId(Store& store, const Entry& entry);
+
+// The workstation's login to a tree, and the connections authenticated with it.
+struct Login {
+    std::string tree;
+    Dn user;
+};
+std::optional<Login> login(Store& store);
+void setLogin(Store& store, const std::optional<Login>& login);
+bool authenticated(Store& store, std::uint32_t handle);
+void authenticate(Store& store, std::uint32_t handle);
+std::string preferredTree(Store& store);
+void setPreferredTree(Store& store, const std::string& tree);
+// The most a listing or read reply carries, in bytes (at least one entry goes into every reply).
+std::size_t replySize(Store& store);
+void setReplySize(std::size_t bytes);
+// Forgets the login, the preferred tree and the reply size: a network opened afresh.
+void resetSession();
+
+// The directory servers and this workstation's connections to them.
+struct ServerOf {
+    std::string server;
+    std::string tree;  // "" for a bindery-only server
+};
+std::optional<ServerOf> serverOf(Store& store, std::uint32_t handle);  // of a live connection
+std::optional<ServerOf> serverNamed(Store& store, std::string_view name);
+std::vector<ServerOf> servers(Store& store);                            // in name order
+std::vector<std::uint32_t> handles(Store& store);                       // rising
+std::optional<std::string> parameter(Store& store, const std::string& server, std::string_view name);
+// A connection to server: the lowest handle there is, else a new attach; none when no slot is free.
+std::optional<std::uint32_t> connect(Store& store, const std::string& server);
+bool close(Store& store, std::uint32_t handle);
+bool license(Store& store, std::uint32_t handle);
+
 // ---- what lives in the client's memory
 
 struct Context {
@@ -85,13 +152,6 @@ struct Context {
 struct Iteration {
     std::string key;        // object read or listed
     std::size_t next = 0;   // index of the first entry of the next reply
-};
-
-// The workstation's login to a tree.
-struct Identity {
-    std::string tree;
-    Dn user;  // empty: not logged in
-    std::set<std::uint32_t> authenticated;  // connections authenticated with the login
 };
 
 class Client {
@@ -113,14 +173,7 @@ public:
     Iteration* iteration(nint32 handle);
     void endIteration(nint32 handle);
 
-    // The most a listing or read reply carries, in bytes (at least one entry goes into every reply).
-    std::size_t replySize() const { return replySize_; }
-    void setReplySize(std::size_t bytes) { replySize_ = bytes; }
-
-    Identity identity;
-    std::string preferredTree;
-
-    // Forgets every context, buffer, iteration and login: the client restarted.
+    // Forgets every context, buffer and iteration: the client restarted.
     void reset();
 
 private:
@@ -131,7 +184,6 @@ private:
     std::vector<std::unique_ptr<Buf_T>> owned_;
     std::map<nint32, Iteration> iterations_;
     nint32 nextIteration_ = 1;
-    std::size_t replySize_ = ndsrec::DEFAULT_MESSAGE_LEN;
 };
 
 }  // namespace emu::nds
