@@ -4,6 +4,8 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::LowerCase;
+
 namespace {
 // Indexed by TNWBroadcastMode.
 constexpr std::array<std::string_view, 4> kModes = {"on", "server-only", "off", "stored"};
@@ -14,20 +16,15 @@ std::string modeName(std::uint16_t mode) {
 }  // namespace
 
 void set_broadcasts_command(CLI::App& app) {
-    struct Options {
-        std::string mode;
-    };
-    auto opts = std::make_shared<Options>();
     auto* cmd = cli::addCommand(app, "broadcasts", "Show or set how the primary connection takes broadcast messages");
-    auto* modeOption = cmd->add_option("MODE", opts->mode, "on, off, server-only or stored (omit to show the mode)");
-    cmd->callback([opts, modeOption] {
+    auto given = cli::addOptional(*cmd, "MODE", "on, off, server-only or stored (omit to show the mode)");
+    cmd->callback([given] {
         std::optional<std::uint16_t> wanted;
-        if (modeOption->count() > 0) {
+        if (*given) {
             for (std::size_t i = 0; i < kModes.size(); ++i)
-                if (LowerCase(opts->mode) == kModes[i]) wanted = static_cast<std::uint16_t>(i);
+                if (LowerCase(**given) == kModes[i]) wanted = static_cast<std::uint16_t>(i);
             if (!wanted)
-                throw cli::UsageError("unknown broadcast mode '" + opts->mode +
-                                      "'; use on, off, server-only or stored");
+                throw cli::UsageError("unknown broadcast mode '" + **given + "'; use on, off, server-only or stored");
         }
         cli::Session session;
         // setBroadcastMode passes its handle on as given, so name the primary connection ourselves.

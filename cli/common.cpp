@@ -4,40 +4,40 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <kavel/client/binding.h>
+#include <kavel/client/result.h>
+#include <kavel/client/objtypes.h>
 #include <kavel/core/nwtypes.h>
 #include <kavel/client/nwclient.h>
 #include <kavel/client/nwerrors.h>
 
+using kavel::rtl::IntToHex;
+using kavel::rtl::LowerCase;
+using kavel::rtl::StrToIntDef;
+using kavel::rtl::Trim;
+using kavel::rtl::UpperCase;
+
 namespace cli {
 namespace {
 
-struct NamedCode {
-    std::string_view name;
-    std::uint16_t code;
+// The list kinds that are bindery scans: each is named as the kind of object it lists, and scans the code
+// the shared enumerations give it.
+struct ListKind {
+    TNWObjListType list;
+    std::uint16_t named;  // type number of the kind that names it
 };
-
-// The list kinds that are bindery scans, named as TNWObjListType names them.
-const std::array<NamedCode, 11> kListKinds = {{
-    {"user", nwtypes::listTypeCode(nwlUser)},
-    {"group", nwtypes::listTypeCode(nwlGroup)},
-    {"printq", nwtypes::listTypeCode(nwlPrintQ)},
-    {"fileserver", nwtypes::listTypeCode(nwlFileServer)},
-    {"printserver", nwtypes::listTypeCode(nwlPrintServer)},
-    {"archiveserver", nwtypes::listTypeCode(nwlArchiveServer)},
-    {"jobqueue", nwtypes::listTypeCode(nwlJobQueue)},
-    {"administration", nwtypes::listTypeCode(nwlAdministration)},
-    {"nassnaserver", nwtypes::listTypeCode(nwlNASSNAServer)},
-    {"remotebridge", nwtypes::listTypeCode(nwlRemoteBridge)},
-    {"tcpipgateway", nwtypes::listTypeCode(nwlTCPIPGateway)},
+const std::array<ListKind, 11> kListKinds = {{
+    {nwlUser, nwobj::USER},
+    {nwlGroup, nwobj::GROUP},
+    {nwlPrintQ, nwobj::PRINT_QUEUE},
+    {nwlFileServer, nwobj::FILE_SERVER},
+    {nwlPrintServer, nwobj::PRINT_SERVER},
+    {nwlArchiveServer, nwobj::ARCHIVE_SERVER},
+    {nwlJobQueue, nwobj::JOB_QUEUE},
+    {nwlAdministration, nwobj::ADMINISTRATION},
+    {nwlNASSNAServer, nwobj::NAS_SNA_GATEWAY},
+    {nwlRemoteBridge, nwobj::REMOTE_BRIDGE_SERVER},
+    {nwlTCPIPGateway, nwobj::TCPIP_GATEWAY},
 }};
-
-// The kinds of bindery object, named as TNWObjType names them; the index is the ordinal.
-const std::array<std::string_view, 15> kObjectKinds = {
-    "",          "user",           "group",        "printq",       "fileserver",
-    "jobserver", "gateway",        "printserver",  "archivequeue", "archiveserver",
-    "jobqueue",  "administration", "nassnaserver", "remotebridge", "tcpipgateway",
-};
 
 template <typename Names>
 std::string joined(const Names& names) {
@@ -142,6 +142,37 @@ std::uint16_t Session::requireType(const std::string& name) {
     return type;
 }
 
+CLI::App* addSessionCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                            std::function<void(Session&)> run) {
+    CLI::App* command = addCommand(parent, name, description);
+    command->callback([run = std::move(run)] {
+        Session session;
+        run(session);
+    });
+    return command;
+}
+
+CLI::App* addNameCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                         const std::string& argument, const std::string& help,
+                         std::function<void(Session&, const std::string&)> run) {
+    auto given = std::make_shared<std::string>();
+    CLI::App* command = addCommand(parent, name, description);
+    command->add_option(argument, *given, help)->required();
+    command->callback([given, argument, run = std::move(run)] {
+        const std::string checked = binderyName(*given, argument);
+        Session session;
+        run(session, checked);
+    });
+    return command;
+}
+
+std::shared_ptr<std::optional<std::string>> addOptional(CLI::App& command, const std::string& name,
+                                                        const std::string& help) {
+    auto value = std::make_shared<std::optional<std::string>>();
+    command.add_option_function<std::string>(name, [value](const std::string& given) { *value = given; }, help);
+    return value;
+}
+
 std::string binderyName(std::string_view text, std::string_view what) {
     const std::string name = UpperCase(Trim(text));
     if (name.empty()) throw UsageError(std::string(what) + " must not be empty");
@@ -154,14 +185,13 @@ std::string binderyName(std::string_view text, std::string_view what) {
 std::optional<std::uint16_t> listKindCode(std::string_view name) {
     const std::string wanted = LowerCase(name);
     for (const auto& kind : kListKinds)
-        if (kind.name == wanted) return kind.code;
+        if (nwobj::nameOf(kind.named) == wanted) return nwtypes::listTypeCode(kind.list);
     return std::nullopt;
 }
 
 std::optional<std::uint16_t> objectTypeCode(std::string_view name) {
     const std::string wanted = LowerCase(name);
-    for (std::size_t i = nwObjTypeUser; i <= nwObjTypeTCPIPGateway; ++i)
-        if (kObjectKinds[i] == wanted) return nwtypes::objTypeCode(static_cast<TNWObjType>(i));
+    if (const auto number = nwobj::numberNamed(wanted)) return nwobj::codeOf(*number);
     // Any other bindery type can be given by its code, as 0x2400.
     if (wanted.size() > 2 && wanted.size() <= 6 && wanted.starts_with("0x")) {
         const std::int32_t code = StrToIntDef("$" + wanted.substr(2), -1);
@@ -172,15 +202,19 @@ std::optional<std::uint16_t> objectTypeCode(std::string_view name) {
 
 std::string listKindNames() {
     std::array<std::string_view, kListKinds.size()> names;
-    for (std::size_t i = 0; i < kListKinds.size(); ++i) names[i] = kListKinds[i].name;
+    for (std::size_t i = 0; i < kListKinds.size(); ++i) names[i] = nwobj::nameOf(kListKinds[i].named);
     return joined(names);
 }
 
-std::string objectTypeNames() { return joined(kObjectKinds); }
+std::string objectTypeNames() {
+    std::array<std::string_view, std::size(nwobj::BINDERY_TYPES)> names;
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = nwobj::BINDERY_TYPES[i].name;
+    return joined(names);
+}
 
 std::string typeName(std::uint16_t code) {
     if (code == 0) return "none";
-    if (const auto kind = nwtypes::objTypeFromCode(code)) return std::string(kObjectKinds[*kind]);
+    if (const std::string_view name = nwobj::nameOf(nwobj::numberOf(code)); !name.empty()) return std::string(name);
     return "0x" + IntToHex(code, 4);
 }
 

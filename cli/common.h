@@ -4,6 +4,8 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -71,11 +73,25 @@ private:
     bool available_ = false;
 };
 
+// A command that runs over the loaded client: run gets the session once the client is loaded.
+CLI::App* addSessionCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                            std::function<void(Session&)> run);
+// A command over one bindery name, given as the positional argument (as NAME): the name is checked and
+// upper-cased (binderyName) before the client loads, and run gets it with the session.
+CLI::App* addNameCommand(CLI::App& parent, const std::string& name, const std::string& description,
+                         const std::string& argument, const std::string& help,
+                         std::function<void(Session&, const std::string&)> run);
+
+// An argument or option that may be left out (as NAME or --set), read in the callback: empty when it was not
+// given, which is not the same as given empty.
+std::shared_ptr<std::optional<std::string>> addOptional(CLI::App& command, const std::string& name,
+                                                        const std::string& help);
+
 // A bindery name as NetWare stores it: upper case. Empty names and names longer than a bindery name can be
 // are refused, since the client would cut them and could then match another object.
 std::string binderyName(std::string_view text, std::string_view what);
 
-// Bindery type codes by the names the shared enumerations give them.
+// Bindery type codes by the names of the one table of bindery kinds.
 std::optional<std::uint16_t> listKindCode(std::string_view name);    // the list kinds nlist offers
 std::optional<std::uint16_t> objectTypeCode(std::string_view name);  // object kinds, or a code as 0x0700
 std::string listKindNames();                                         // "user, group, …" for messages and help

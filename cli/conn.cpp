@@ -2,6 +2,8 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::FormatDateTime;
+
 void set_conn_command(CLI::App& app) {
     struct Options {
         std::uint16_t number = 0;

@@ -7,12 +7,14 @@
 #include <utility>
 #include <vector>
 
-#include <kavel/client/binding.h>
+#include <kavel/client/result.h>
 #include <kavel/client/nds_records.h>
 #include <kavel/server/NWServer.h>
 
 #include "commands.h"
 #include "output.h"
+
+using namespace kavel::rtl;
 
 namespace cli::nds {
 

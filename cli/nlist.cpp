@@ -2,6 +2,8 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::TStringList;
+
 void set_nlist_command(CLI::App& app) {
     struct Options {
         std::string type;

@@ -2,6 +2,13 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::DecodeDate;
+using kavel::rtl::EConvertError;
+using kavel::rtl::FormatDateTime;
+using kavel::rtl::IntToHex;
+using kavel::rtl::StrToDateTime;
+using kavel::rtl::TDateTime;
+
 namespace {
 
 // NetWare keeps the year as a byte counted from 1900, and its dates begin in 1980.
@@ -11,15 +18,11 @@ constexpr int kLastYear = 1900 + 255;
 const std::string kDateTimeFormat = "yyyy-mm-dd hh:nn:ss";
 
 void set_info_command(CLI::App& server) {
-    struct Options {
-        std::string name;
-    };
-    auto opts = std::make_shared<Options>();
     auto* cmd = cli::addCommand(server, "info", "Version, connections, volumes, fault tolerance and serial number");
-    auto* nameOption = cmd->add_option("NAME", opts->name, "Server name (default: the primary server)");
-    cmd->callback([opts, nameOption] {
-        const bool named = nameOption->count() > 0;
-        const std::string name = named ? cli::binderyName(opts->name, "NAME") : std::string();
+    auto given = cli::addOptional(*cmd, "NAME", "Server name (default: the primary server)");
+    cmd->callback([given] {
+        const bool named = given->has_value();
+        const std::string name = named ? cli::binderyName(**given, "NAME") : std::string();
         cli::Session session;
         session.resetErrors();
         std::uint32_t conn = 0;
@@ -75,15 +78,11 @@ TDateTime parseDateTime(const std::string& text) {
 }
 
 void set_time_command(CLI::App& server) {
-    struct Options {
-        std::string value;
-    };
-    auto opts = std::make_shared<Options>();
     auto* cmd = cli::addCommand(server, "time", "Show or set the server's clock");
-    auto* setOption = cmd->add_option("--set", opts->value, "New date and time, as \"m/d/yyyy h:nn[:ss]\"");
-    cmd->callback([opts, setOption] {
+    auto given = cli::addOptional(*cmd, "--set", "New date and time, as \"m/d/yyyy h:nn[:ss]\"");
+    cmd->callback([given] {
         std::optional<TDateTime> value;
-        if (setOption->count() > 0) value = parseDateTime(opts->value);
+        if (*given) value = parseDateTime(**given);
         cli::Session session;
         if (value) {
             session.resetErrors();
@@ -97,9 +96,7 @@ void set_time_command(CLI::App& server) {
 }
 
 void set_login_status_command(CLI::App& server) {
-    auto* cmd = cli::addCommand(server, "login-status", "Whether the server lets users log in");
-    cmd->callback([] {
-        cli::Session session;
+    cli::addSessionCommand(server, "login-status", "Whether the server lets users log in", [](cli::Session& session) {
         session.resetErrors();
         const bool enabled = NWServer::serverLoginOK(0);
         if (!enabled) session.checkServer("serverLoginOK");
@@ -107,21 +104,21 @@ void set_login_status_command(CLI::App& server) {
     });
 }
 
+void showCache(cli::Session& session) {
+    session.resetErrors();
+    NWServer::TNWCacheInfo info;
+    if (!NWServer::getCacheInfo(0, info)) {
+        session.checkServer("getCacheInfo");
+        cli::failWithText("getCacheInfo", "the server's cache counters could not be read");
+    }
+    cli::Table table({{"offset", "Offset", true}, {"value", "Value", true}});
+    for (std::size_t i = 0; i < std::size(info.values); ++i)
+        table.addRow({nwrec::CACHE_INFO_OFFSETS[i], info.values[i]});
+    table.print();
+}
+
 void set_cache_command(CLI::App& server) {
-    auto* cmd = cli::addCommand(server, "cache", "The server's cache counters, as the server gives them");
-    cmd->callback([] {
-        cli::Session session;
-        session.resetErrors();
-        NWServer::TNWCacheInfo info;
-        if (!NWServer::getCacheInfo(0, info)) {
-            session.checkServer("getCacheInfo");
-            cli::failWithText("getCacheInfo", "the server's cache counters could not be read");
-        }
-        cli::Table table({{"offset", "Offset", true}, {"value", "Value", true}});
-        for (std::size_t i = 0; i < std::size(info.values); ++i)
-            table.addRow({nwrec::CACHE_INFO_OFFSETS[i], info.values[i]});
-        table.print();
-    });
+    cli::addSessionCommand(server, "cache", "The server's cache counters, as the server gives them", showCache);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 #include "common.h"
 #include "output.h"
 
+using kavel::rtl::TStringList;
+
 void set_userlist_command(CLI::App& app) {
     struct Options {
         bool all = false;

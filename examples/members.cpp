@@ -16,7 +16,7 @@ int main() {
     std::printf("%s (%s) on %s, NetWare %s\n", me.c_str(), kavel::fullName(0, me).c_str(),
                 info.ServerName.c_str(), info.Version.c_str());
 
-    const TStringList groups = kavel::getMyGroups(0, me);
+    const kavel::TStringList groups = kavel::getMyGroups(0, me);
     for (const auto& group : groups) {
         std::printf("%s:", group.text.c_str());
         for (const auto& member : kavel::getMemberList(0, group.text, false)) std::printf(" %s", member.text.c_str());

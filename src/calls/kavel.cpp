@@ -16,51 +16,38 @@ bool isNDS = false;
 
 namespace detail {
 
-std::int32_t lastResult = 0;
 std::uint32_t primaryConnID = 0;
-
-bool record(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    if (code != 0) lasterror = lastResult;
-    return code == 0;
-}
-
-std::uint32_t connOrPrimary(std::uint32_t conn) { return conn != 0 ? conn : getPrimaryServerID(); }
+constinit result::ErrorSink errors{lasterror, getPrimaryServerID};
 
 }  // namespace detail
 
-namespace {
-// Reported when a client library will not load.
-constexpr std::int32_t libraryMissing = 0xFFFF;
-}  // namespace
-
 TKavel::TKavel() {
     detail::primaryConnID = 0;
-    lasterror = 0;
+    errors.reset();
     hNWCalls = nullptr;
     hNWClx = nullptr;
     isNDS = false;
 
     hNWCalls = winapi::LoadLibraryA(nwclient::libraryName(nwclient::Library::CALWIN32));
     if (!hNWCalls) {
-        lasterror = libraryMissing;
+        errors.report(result::LIBRARY_NOT_LOADED);
         return;
     }
     hNWClx = winapi::LoadLibraryA(nwclient::libraryName(nwclient::Library::CLXWIN32));
     if (!hNWClx) {
-        lasterror = libraryMissing;
+        errors.report(result::LIBRARY_NOT_LOADED);
         return;
     }
     // A client that cannot start, or has no start call, simply leaves the primary connection unknown.
     if (auto init = cells::NWCallsInit.get()) {
         std::uint32_t scratch = 0;
-        if (init(&scratch, &scratch) == 0) detail::primaryConnID = getPrimaryServerID();
+        if (errors.quiet(init(&scratch, &scratch))) detail::primaryConnID = getPrimaryServerID();
     }
 }
 
-std::string TKavel::getLastError() const { return lastErrorText(lasterror); }
+std::string TKavel::getLastError() const { return errors.text(); }
 
-void TKavel::resetLastError() { lasterror = 0; }
+void TKavel::resetLastError() { errors.reset(); }
 
 void setAutoNDS(bool value) { isNDS = value; }
 
@@ -71,21 +58,20 @@ bool nwInit() { return hNWCalls && hNWClx && getPrimaryServerID() != 0; }
 std::uint32_t getPrimaryServerID() {
     if (detail::primaryConnID != 0) return detail::primaryConnID;
 
-    lastResult = noEntryPoint;
+    errors.expectEntryPoint();
     NWCONN_HANDLE handle = 0;
     if (auto primRef = cells::NWCCGetPrimConnRef.get()) {
         nuint32 ref = 0;
+        // A client that has no primary reference to give is reported as having no way to find it.
         if (primRef(&ref) == 0) {
             // The client may gain or lose this one between uses, so it is never kept.
             if (auto open = cells::NWCCOpenConnByRef.fresh())
-                lastResult = static_cast<std::int32_t>(open(ref, nwrec::OPEN_LICENSED, 0, &handle));
+                errors.quiet(open(ref, nwrec::OPEN_LICENSED, 0, &handle));
         }
     } else if (auto primary = cells::NWGetPrimaryConnectionID.get()) {
-        lastResult = static_cast<std::int32_t>(primary(&handle));
+        errors.quiet(primary(&handle));
     }
-    if (lastResult == 0) return handle;
-    lasterror = lastResult;
-    return 0;
+    return errors.settled() ? handle : 0;
 }
 
 }  // namespace kavel

@@ -16,6 +16,11 @@
 
 namespace kavel {
 
+using rtl::Exception;
+using rtl::TDateTime;
+using rtl::TObject;
+using rtl::TStringList;
+
 // ---- shared records
 
 // One connection's details (getConnectInfo).

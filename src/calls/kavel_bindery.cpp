@@ -22,7 +22,8 @@ void readSet(NWCONN_HANDLE conn, std::string_view object, NWOBJ_TYPE type, const
     for (unsigned segment = 1; segment <= 255; ++segment) {
         nuint8 value[nwrec::PROPERTY_SEGMENT_SIZE] = {};
         nuint8 more = 0, flags = 0;
-        if (readValue(conn, objectName, type, property, static_cast<nuint8>(segment), value, &more, &flags) != 0)
+        if (!errors.quiet(readValue(conn, objectName, type, property, static_cast<nuint8>(segment), value, &more,
+                                    &flags)))
             return;
         for (std::size_t slot = 0; slot < nwrec::SET_SLOTS; ++slot) {
             const auto id = nwbuf::readAt<NWOBJ_ID>(value, slot * 4);
@@ -37,7 +38,7 @@ TStringList getUserList(std::uint32_t conn, bool all) {
     TStringList list;
     auto information = cells::NWGetConnectionInformation.get();
     if (!information) return list;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     NWServer::TNWServerInfo server;
     const std::uint16_t count = NWServer::getServerStats(conn, server) ? server.MaxConnections : 0;
     for (std::uint32_t number = 1; number <= count; ++number) {
@@ -46,9 +47,9 @@ TStringList getUserList(std::uint32_t conn, bool all) {
         NWOBJ_ID id = 0;
         nuint8 loginTime[nwrec::LOGIN_TIME_SIZE] = {};
         // A number the server does not answer for is skipped, not fatal, and not kept as a failure.
-        lastResult = static_cast<std::int32_t>(
-            information(conn, static_cast<NWCONN_NUM>(number), name, &type, &id, loginTime));
-        if (lastResult != 0 || (!all && id == 0)) continue;
+        if (!errors.quiet(information(conn, static_cast<NWCONN_NUM>(number), name, &type, &id, loginTime)) ||
+            (!all && id == 0))
+            continue;
         const std::string text = nwbuf::get(name);
         if (text.empty())
             list.addObject("Not Logged In", 0);
@@ -62,14 +63,15 @@ TStringList getBinderyList(std::uint32_t conn, std::uint16_t type) {
     TStringList list;
     auto scan = cells::NWScanObject.get();
     if (!scan) return list;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const ObjectName pattern("*");
     NWOBJ_ID id = 0xFFFFFFFF;
     for (;;) {
         NameBuffer name = {};
         NWOBJ_TYPE foundType = 0;
         nuint8 hasProperties = 0, flags = 0, security = 0;
-        if (scan(conn, pattern, type, &id, name, &foundType, &hasProperties, &flags, &security) != 0) break;
+        if (!errors.quiet(scan(conn, pattern, type, &id, name, &foundType, &hasProperties, &flags, &security)))
+            break;
         list.addObject(nwbuf::get(name), id);
     }
     return list;
@@ -80,18 +82,19 @@ std::string fullName(std::uint32_t conn, const std::string& name) {
     const std::string result = UpperCase(Nwtools::allTrim(name));
     auto readValue = cells::NWReadPropertyValue.get();
     if (!readValue) return result;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const NWOBJ_TYPE type = getObjType(conn, result);
     nuint8 value[nwrec::PROPERTY_SEGMENT_SIZE] = {};
     nuint8 more = 0, flags = 0;
-    if (readValue(conn, ObjectName(result), type, "IDENTIFICATION", 1, value, &more, &flags) != 0) return result;
+    if (!errors.quiet(readValue(conn, ObjectName(result), type, "IDENTIFICATION", 1, value, &more, &flags)))
+        return result;
     return nwbuf::get(value);
 }
 
 TStringList getMemberList(std::uint32_t conn, const std::string& group, bool withSelf) {
     TStringList list;
     if (!cells::NWReadPropertyValue.get()) return list;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const std::string me = whoAmI(conn);
     readSet(conn, group, nwtypes::OT_USER_GROUP, "GROUP_MEMBERS", [&](const std::string& member) {
         if (!member.empty() && (withSelf || member != me)) list.add(member);
@@ -104,7 +107,7 @@ bool secureEquiv(std::uint32_t conn, const std::string& name, const std::string&
     if (!cells::NWReadPropertyValue.get()) return false;
     const std::string object = UpperCase(name);
     const std::string wanted = UpperCase(equivalent);
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     if (object == wanted) return true;
     bool found = false;
     readSet(conn, object, nwtypes::OT_USER, "SECURITY_EQUALS", [&](const std::string& member) {
@@ -118,7 +121,7 @@ TStringList getMyGroups(std::uint32_t conn, const std::string& name) {
     if (isNDS) return Nwnds::ndsGetMyGroups("", name);
     TStringList list;
     if (!cells::NWReadPropertyValue.get()) return list;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     readSet(conn, name, nwtypes::OT_USER, "GROUPS_I'M_IN", [&](const std::string& group) {
         if (!group.empty()) list.add(group);
         return false;
@@ -129,13 +132,13 @@ TStringList getMyGroups(std::uint32_t conn, const std::string& name) {
 bool isMember(std::uint32_t conn, const std::string& name, const std::string& group) {
     auto inSet = cells::NWIsObjectInSet.get();
     if (!inSet) return false;
-    conn = connOrPrimary(conn);
-    return inSet(conn, ObjectName(UpperCase(group)), nwtypes::OT_USER_GROUP, "GROUP_MEMBERS",
-                 ObjectName(UpperCase(name)), nwtypes::OT_USER) == 0;
+    conn = errors.conn(conn);
+    return errors.quiet(inSet(conn, ObjectName(UpperCase(group)), nwtypes::OT_USER_GROUP, "GROUP_MEMBERS",
+                              ObjectName(UpperCase(name)), nwtypes::OT_USER));
 }
 
 bool isInList(std::uint32_t conn, const std::string& list) {
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const std::int32_t items = Nwtools::charCount(list, ',') + 1;
     for (std::int32_t i = 1; i <= items; ++i) {
         const std::string item = UpperCase(Nwtools::allTrim(Nwtools::strExtract(list, ',', i)));
@@ -156,22 +159,22 @@ bool isInList(std::uint32_t conn, const std::string& list) {
 bool nwPassCheck(std::uint32_t conn, const std::string& name, const std::string& password) {
     auto verify = cells::NWVerifyObjectPassword.get();
     if (!verify) return false;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     const std::string object = UpperCase(Nwtools::allTrim(name));
     const NWOBJ_TYPE type = getObjType(conn, object);
     // Passwords reach the client in upper case, as NetWare's own login sends them.
     const nwbuf::Text<nwrec::MESSAGE_SIZE> secret(UpperCase(Nwtools::allTrim(password)));
-    return record(verify(conn, ObjectName(object), type, secret));
+    return errors.record(verify(conn, ObjectName(object), type, secret));
 }
 
 bool isConsoleOperator(std::uint32_t conn) {
     auto check = cells::NWCheckConsolePrivileges.get();
-    return check && record(check(connOrPrimary(conn)));
+    return check && errors.record(check(errors.conn(conn)));
 }
 
 bool isNWManager(std::uint32_t conn) {
     auto manager = cells::NWIsManager.get();
-    return manager && record(manager(connOrPrimary(conn)));
+    return manager && errors.record(manager(errors.conn(conn)));
 }
 
 }  // namespace kavel

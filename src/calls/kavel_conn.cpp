@@ -51,52 +51,46 @@ std::string hexBytes(const nuint8* bytes, std::size_t count) {
 // client lacks the call or refuses it.
 bool readServerClock(std::uint32_t conn, nuint8 (&clock)[nwrec::DATE_TIME_SIZE]) {
     auto dateAndTime = cells::NWGetFileServerDateAndTime.get();
-    return dateAndTime && record(dateAndTime(connOrPrimary(conn), clock));
+    return dateAndTime && errors.record(dateAndTime(errors.conn(conn), clock));
 }
 
 }  // namespace
 
 std::string getServerName(std::uint32_t conn) {
-    lastResult = noEntryPoint;
+    errors.expectEntryPoint();
     NameBuffer name = {};
     if (auto info = cells::NWCCGetConnInfo.get()) {
-        conn = connOrPrimary(conn);
-        record(info(conn, nwrec::CONN_INFO_SERVER_NAME_TYPE, sizeof name, name));
+        conn = errors.conn(conn);
+        errors.record(info(conn, nwrec::CONN_INFO_SERVER_NAME_TYPE, sizeof name, name));
     } else if (auto serverName = cells::NWGetFileServerName.get()) {
-        conn = connOrPrimary(conn);
-        record(serverName(conn, name));
+        conn = errors.conn(conn);
+        errors.record(serverName(conn, name));
     }
-    if (lastResult != 0) {
-        lasterror = lastResult;
-        return "LOCAL";
-    }
+    if (!errors.settled()) return "LOCAL";
     return nwbuf::get(name);
 }
 
 std::uint16_t getConnectID(std::uint32_t conn) {
-    lastResult = noEntryPoint;
+    errors.expectEntryPoint();
     std::uint16_t number = 0;
     if (auto info = cells::NWCCGetConnInfo.get()) {
-        conn = connOrPrimary(conn);
+        conn = errors.conn(conn);
         nuint32 value = 0;
-        if (record(info(conn, nwrec::CONN_INFO_CONN_NUMBER_TYPE, sizeof value, &value)))
+        if (errors.record(info(conn, nwrec::CONN_INFO_CONN_NUMBER_TYPE, sizeof value, &value)))
             number = static_cast<std::uint16_t>(value);
     } else if (auto connNumber = cells::NWGetConnectionNumber.fresh()) {
-        conn = connOrPrimary(conn);
+        conn = errors.conn(conn);
         NWCONN_NUM value = 0;
-        if (record(connNumber(conn, &value))) number = value;
+        if (errors.record(connNumber(conn, &value))) number = value;
     }
-    if (lastResult != 0) {
-        lasterror = lastResult;
-        return 0;
-    }
+    if (!errors.settled()) return 0;
     return number;
 }
 
 std::string whoAmI(std::uint32_t conn) {
     auto information = cells::NWGetConnectionInformation.get();
     if (!information) return {};
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     // Without a connection number there is nobody to ask about; the failure that says why is already kept.
     const std::uint16_t number = getConnectID(conn);
     if (number == 0) return {};
@@ -104,18 +98,18 @@ std::string whoAmI(std::uint32_t conn) {
     NWOBJ_TYPE type = 0;
     NWOBJ_ID id = 0;
     nuint8 loginTime[nwrec::LOGIN_TIME_SIZE] = {};
-    if (!record(information(conn, number, name, &type, &id, loginTime))) return {};
+    if (!errors.record(information(conn, number, name, &type, &id, loginTime))) return {};
     return nwbuf::get(name);
 }
 
 std::string getObjName(std::uint32_t conn, std::uint32_t objID) {
     auto objectName = cells::NWGetObjectName.get();
     if (!objectName) return {};
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     NameBuffer name = {};
     NWOBJ_TYPE type = 0;
     std::string result;
-    if (record(objectName(conn, objID, name, &type))) result = nwbuf::get(name);
+    if (errors.record(objectName(conn, objID, name, &type))) result = nwbuf::get(name);
     // An ID the bindery does not know may be a directory object's.
     if (result.empty() && isNDS) result = Nwnds::ndsGetObjName(conn, objID);
     return result;
@@ -129,20 +123,16 @@ std::uint32_t longSwap(std::uint32_t value) {
 std::uint32_t getObjNumber(std::uint32_t conn, const std::string& name, std::uint16_t type) {
     auto objectID = cells::NWGetObjectID.get();
     if (!objectID) return 0;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     NWOBJ_ID id = 0;
     const NWCCODE code = objectID(conn, ObjectName(UpperCase(name)), type, &id);
-    if (code == 0) {
-        record(code);
-        return id;
-    }
     // A bindery miss is asked of the directory, which then has the last word on lasterror.
-    if (isNDS) {
-        lastResult = static_cast<std::int32_t>(code);
+    if (code != 0 && isNDS) {
+        errors.quiet(code);
         return Nwnds::ndsGetObjNumber(conn, name);
     }
-    record(code);
-    return 0;
+    if (!errors.record(code)) return 0;
+    return id;
 }
 
 std::string getObjID(std::uint32_t conn, const std::string& name, std::uint16_t type) {
@@ -153,16 +143,16 @@ std::string getObjID(std::uint32_t conn, const std::string& name, std::uint16_t 
     }
     auto objectID = cells::NWGetObjectID.get();
     if (!objectID) return "0";
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     NWOBJ_ID id = 0;
-    if (objectID(conn, ObjectName(UpperCase(name)), type, &id) != 0) return "0";
+    if (!errors.quiet(objectID(conn, ObjectName(UpperCase(name)), type, &id))) return "0";
     std::string text = IntToHex(longSwap(id), 8);
     const auto first = text.find_first_not_of('0');
     return first == std::string::npos ? "0" : text.substr(first);
 }
 
 std::uint16_t getObjType(std::uint32_t conn, const std::string& name) {
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     for (std::uint16_t code : typeProbes)
         if (getObjNumber(conn, name, code) != 0) return code;
     return 0;
@@ -172,10 +162,10 @@ bool getConnectInfo(std::uint32_t conn, std::uint16_t connNumber, TNWConnectInfo
     auto inetAddr = cells::NWGetInetAddr.get();
     auto information = cells::NWGetConnectionInformation.get();
     if (!inetAddr || !information) return false;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
 
     nuint8 address[nwrec::INET_ADDR_SIZE] = {};
-    if (!record(inetAddr(conn, connNumber, address))) return false;
+    if (!errors.record(inetAddr(conn, connNumber, address))) return false;
 
     // Zeroed first: the older client's status record carries no tree name.
     unsigned char connRecord[nwrec::CONN_INFO_SIZE] = {};
@@ -185,7 +175,7 @@ bool getConnectInfo(std::uint32_t conn, std::uint16_t connNumber, TNWConnectInfo
     NWOBJ_TYPE type = 0;
     NWOBJ_ID id = 0;
     nuint8 loginTime[nwrec::LOGIN_TIME_SIZE] = {};
-    if (!record(information(conn, connNumber, name, &type, &id, loginTime))) return false;
+    if (!errors.record(information(conn, connNumber, name, &type, &id, loginTime))) return false;
 
     info.connHandle = conn;
     info.loginTime = loginDateTime(loginTime);
@@ -201,35 +191,32 @@ bool getConnectInfo(std::uint32_t conn, std::uint16_t connNumber, TNWConnectInfo
 }
 
 bool getAllConnectInfo(std::uint32_t conn, void* info) {
-    lastResult = noEntryPoint;
+    errors.expectEntryPoint();
     if (auto allInfo = cells::NWCCGetAllConnInfo.get()) {
-        record(allInfo(conn, 1, info));
+        errors.record(allInfo(conn, 1, info));
     } else if (auto status = cells::NWGetConnectionStatus.get()) {
         unsigned char statusRecord[nwrec::CONN_STATUS_SIZE] = {};
-        if (record(status(conn, statusRecord, sizeof statusRecord))) {
+        if (errors.record(status(conn, statusRecord, sizeof statusRecord))) {
             nwbuf::writeAt(info, nwrec::CONN_INFO_CONN_NUMBER,
                            nwbuf::readAt<std::uint32_t>(statusRecord, nwrec::CONN_STATUS_CONN_NUMBER));
             nwbuf::put(static_cast<char*>(info) + nwrec::CONN_INFO_SERVER_NAME, nwrec::OBJECT_NAME_SIZE,
                        nwbuf::get(statusRecord + nwrec::CONN_STATUS_SERVER_NAME, nwrec::OBJECT_NAME_SIZE));
         }
     }
-    if (lastResult != 0) {
-        lasterror = lastResult;
-        return false;
-    }
+    if (!errors.settled()) return false;
     return true;
 }
 
 bool getAllConnectRefInfo(std::uint32_t connRef, void* info) {
     auto refInfo = cells::NWCCGetAllConnRefInfo.get();
-    return refInfo && record(refInfo(connRef, 1, info));
+    return refInfo && errors.record(refInfo(connRef, 1, info));
 }
 
 bool getConnUsageStats(std::uint32_t conn, std::uint16_t connNumber, TNWConnUsage& stats) {
     auto usage = cells::NWGetConnectionUsageStats.get();
     if (!usage) return false;
     unsigned char buffer[nwrec::USAGE_STATS_SIZE] = {};
-    if (!record(usage(conn, connNumber, buffer))) return false;
+    if (!errors.record(usage(conn, connNumber, buffer))) return false;
     stats.bytesRead = counter48(buffer + nwrec::USAGE_BYTES_READ);
     stats.bytesWritten = counter48(buffer + nwrec::USAGE_BYTES_WRITTEN);
     stats.requestPackets = nwbuf::readAt<std::uint32_t>(buffer, nwrec::USAGE_REQUESTS);
@@ -245,9 +232,9 @@ TStringList getConnectedServerList() {
         for (;;) {
             nuint32 ref = 0;
             // The scan ends only with a code, so a complete list still leaves its end code in lasterror.
-            if (!record(scan(&iterator, &ref))) break;
+            if (!errors.record(scan(&iterator, &ref))) break;
             unsigned char connRecord[nwrec::CONN_INFO_SIZE] = {};
-            if (!record(refInfo(ref, 1, connRecord))) continue;
+            if (!errors.record(refInfo(ref, 1, connRecord))) continue;
             list.addObject(nwbuf::get(connRecord + nwrec::CONN_INFO_SERVER_NAME, nwrec::OBJECT_NAME_SIZE),
                            nwbuf::readAt<std::uint32_t>(connRecord, nwrec::CONN_INFO_CONN_NUMBER));
         }
@@ -258,7 +245,7 @@ TStringList getConnectedServerList() {
     constexpr nuint16 maxHandles = 49;
     std::array<nuint16, maxHandles> handles{};
     nuint16 count = 0;
-    if (connList(0, handles.data(), maxHandles, &count) != 0) return list;
+    if (!errors.quiet(connList(0, handles.data(), maxHandles, &count))) return list;
     count = std::min(count, maxHandles);
     for (nuint16 i = 0; i < count; ++i) list.addObject(getServerName(handles[i]), handles[i]);
     return list;
@@ -286,26 +273,22 @@ std::uint16_t maxConns() {
     auto maximum = cells::NWGetMaximumConnections.get();
     if (!maximum) return 0;
     nuint16 value = 0;
-    maximum(&value);
+    errors.quiet(maximum(&value));
     return value;
 }
 
 bool setPreferredServer(const std::string& name, std::uint32_t& conn) {
     ObjectName server(name);
     if (auto prefName = cells::NWCCSetPrefServerName.get()) {
-        lastResult = static_cast<std::int32_t>(prefName(server));
+        errors.quiet(prefName(server));
     } else {
         auto connHandle = cells::NWGetConnectionHandle.get();
         auto setPrimary = cells::NWSetPrimaryConnectionID.get();
         if (!connHandle || !setPrimary) return false;
         NWCONN_HANDLE handle = 0;
-        lastResult = static_cast<std::int32_t>(connHandle(server, 0, &handle, nullptr));
-        if (lastResult == 0) lastResult = static_cast<std::int32_t>(setPrimary(handle));
+        if (errors.quiet(connHandle(server, 0, &handle, nullptr))) errors.quiet(setPrimary(handle));
     }
-    if (lastResult != 0) {
-        lasterror = lastResult;
-        return false;
-    }
+    if (!errors.settled()) return false;
     conn = NWServer::getServerHandle(name);
     if (conn != 0) isNDS = Nwnds::ndsisDSServer(conn);
     detail::primaryConnID = conn;
@@ -315,17 +298,17 @@ bool setPreferredServer(const std::string& name, std::uint32_t& conn) {
 bool isLoggedIn(std::uint32_t conn, const std::string& name) {
     auto connNumbers = cells::NWGetObjectConnectionNumbers.get();
     if (!connNumbers) return false;
-    conn = connOrPrimary(conn);
+    conn = errors.conn(conn);
     nuint16 count = 0;
     NWCONN_NUM numbers[nwrec::MAX_BROADCAST_CONNS] = {};
-    return connNumbers(conn, ObjectName(name), nwtypes::OT_USER, &count, numbers, 1) == 0 && count > 0;
+    return errors.quiet(connNumbers(conn, ObjectName(name), nwtypes::OT_USER, &count, numbers, 1)) && count > 0;
 }
 
 std::uint8_t setShellErrorMode(std::uint8_t mode) {
     auto errorMode = cells::NWSetNetWareErrorMode.get();
     if (!errorMode) return 0;
     nuint8 previous = 0;
-    return record(errorMode(mode, &previous)) ? previous : 0;
+    return errors.record(errorMode(mode, &previous)) ? previous : 0;
 }
 
 }  // namespace kavel

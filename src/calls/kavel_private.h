@@ -1,5 +1,5 @@
-// What the sources of unit kavel share and nothing else sees: the unit's entry-point cells, the
-// completion code of the last call, the cached primary connection and the small steps every wrapper takes.
+// What the sources of unit kavel share and nothing else sees: the unit's entry-point cells, its error sink
+// and the cached primary connection.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 #include <kavel/client/binding.h>
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwclient.h>
+#include <kavel/client/result.h>
 
 namespace kavel::cells {
 
@@ -53,28 +54,19 @@ inline KAVEL_CELL(NWSendBroadcastMessage);
 
 namespace kavel::detail {
 
-// Preset by the connection queries, so that finding no entry point at all is reported too.
-inline constexpr std::int32_t noEntryPoint = -1;
-
-// Completion code of the most recent client call, 0 included.
-extern std::int32_t lastResult;
 // The primary connection once known; 0 makes getPrimaryServerID ask the client.
 extern std::uint32_t primaryConnID;
 
-// lastResult takes every code, lasterror only failures. True on success.
-bool record(NWCCODE code);
-
-// A connection handle with 0 standing for the primary connection.
-std::uint32_t connOrPrimary(std::uint32_t conn);
+// Where every wrapper of the unit leaves its codes: lasterror, with 0 standing for the primary connection.
+extern result::ErrorSink errors;
 
 }  // namespace kavel::detail
 
 namespace kavel {
 
-using detail::connOrPrimary;
-using detail::lastResult;
-using detail::noEntryPoint;
-using detail::record;
+// The unit's sources use the framework's run-time routines freely.
+using namespace rtl;
+using detail::errors;
 
 // A bindery name handed to the client, cut to what the client takes, and a buffer the client fills with one.
 using ObjectName = nwbuf::Text<nwrec::OBJECT_NAME_SIZE>;

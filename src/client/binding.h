@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 #include <kavel/client/nwclient.h>
 
@@ -47,11 +46,6 @@ private:
 };
 
 }  // namespace kavel::bind
-
-namespace kavel {
-// A unit's lasterror as the units show it: upper-case hexadecimal, at least four digits (-1 gives FFFFFFFF).
-std::string lastErrorText(std::int32_t code);
-}  // namespace kavel
 
 // Declares the cell of a client function of the nwclient tables: KAVEL_CELL(NWGetObjectID);
 #define KAVEL_CELL(fn) ::kavel::bind::Cell<::nwclient::fn##_t> fn{#fn, ::nwclient::fn##_lib}

@@ -33,6 +33,9 @@ inline constexpr std::uint32_t NO_SUCH_OBJECT = 0x89FC;
 inline constexpr std::uint32_t BAD_STATION_NUMBER = 0x89FD;
 inline constexpr std::uint32_t BINDERY_LOCKED = 0x89FE;
 inline constexpr std::uint32_t FAILURE = 0x89FF;  // also a wrong password
+// The library's own codes, kept in the units' lasterror as the client's are.
+inline constexpr std::uint32_t LIBRARY_NOT_LOADED = 0xFFFF;
+inline constexpr std::uint32_t NO_ENTRY_POINT = 0xFFFFFFFF;
 
 // The meaning of a known code, empty for any other.
 constexpr std::string_view text(std::uint32_t code) {
@@ -63,8 +66,8 @@ constexpr std::string_view text(std::uint32_t code) {
         case BAD_STATION_NUMBER: return "bad station number";
         case BINDERY_LOCKED: return "bindery locked";
         case FAILURE: return "failure or wrong password";
-        case 0xFFFF: return "client library not loaded";
-        case 0xFFFFFFFF: return "no client entry point";
+        case LIBRARY_NOT_LOADED: return "client library not loaded";
+        case NO_ENTRY_POINT: return "no client entry point";
         default: return {};
     }
 }

@@ -1,26 +1,41 @@
 #include <kavel/core/nwtypes.h>
 
-#include <array>
+#include <iterator>
 
 namespace nwtypes {
 namespace {
 
-constexpr std::array<std::uint16_t, 17> kObjTypeCodes = {
-    0,           OT_USER,           OT_USER_GROUP,  OT_PRINT_QUEUE,     OT_FILE_SERVER,         OT_JOB_SERVER,
-    OT_GATEWAY,  OT_PRINT_SERVER,   OT_ARCHIVE_QUEUE, OT_ARCHIVE_SERVER, OT_JOB_QUEUE,          OT_ADMINISTRATION,
-    OT_NAS_SNA_GATEWAY, OT_REMOTE_BRIDGE_SERVER, OT_TCPIP_GATEWAY, 0, 0,
-};
+constexpr int kBinderyKinds = nwObjTypeTCPIPGateway - nwObjTypeUser + 1;
+
+// The bindery kinds of TNWObjType follow the table of bindery types entry by entry.
+constexpr bool kindsFollowTheTable() {
+    if (std::size(nwobj::BINDERY_TYPES) != kBinderyKinds) return false;
+    const std::uint16_t anchors[][2] = {{nwObjTypeUser, nwobj::USER},
+                                        {nwObjTypeJobQueue, nwobj::JOB_QUEUE},
+                                        {nwObjTypeTCPIPGateway, nwobj::TCPIP_GATEWAY}};
+    for (const auto& [kind, number] : anchors)
+        if (nwobj::BINDERY_TYPES[kind - nwObjTypeUser].number != number) return false;
+    return true;
+}
+static_assert(kindsFollowTheTable());
+
+// The type number of a bindery kind; 0 for none, an NDS tree or a connected server.
+std::uint16_t objTypeNumber(TNWObjType type) {
+    if (type < nwObjTypeUser || type > nwObjTypeTCPIPGateway) return 0;
+    return nwobj::BINDERY_TYPES[type - nwObjTypeUser].number;
+}
 
 }  // namespace
 
 std::uint16_t objTypeCode(TNWObjType type) {
-    return type < kObjTypeCodes.size() ? kObjTypeCodes[type] : 0;
+    const std::uint16_t number = objTypeNumber(type);
+    return number == 0 ? 0 : nwobj::codeOf(number);
 }
 
 std::optional<TNWObjType> objTypeFromCode(std::uint16_t code) {
-    if (code == 0) return std::nullopt;
-    for (std::size_t i = nwObjTypeUser; i <= nwObjTypeTCPIPGateway; ++i)
-        if (kObjTypeCodes[i] == code) return static_cast<TNWObjType>(i);
+    const std::uint16_t number = nwobj::numberOf(code);
+    for (int i = 0; i < kBinderyKinds; ++i)
+        if (nwobj::BINDERY_TYPES[i].number == number) return static_cast<TNWObjType>(nwObjTypeUser + i);
     return std::nullopt;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+#include <kavel/client/objtypes.h>
+
 // Kinds of bindery object.
 enum TNWObjType : std::uint8_t {
     nwObjTypeNone,
@@ -88,21 +90,20 @@ enum TNWDSSynTypes : std::uint8_t {
 namespace nwtypes {
 
 // Bindery type codes in the client's high-low form: type n is n * 256.
-inline constexpr std::uint16_t OT_USER = 0x0100;
-inline constexpr std::uint16_t OT_USER_GROUP = 0x0200;
-inline constexpr std::uint16_t OT_PRINT_QUEUE = 0x0300;
-inline constexpr std::uint16_t OT_FILE_SERVER = 0x0400;
-inline constexpr std::uint16_t OT_JOB_SERVER = 0x0500;
-inline constexpr std::uint16_t OT_GATEWAY = 0x0600;
-inline constexpr std::uint16_t OT_PRINT_SERVER = 0x0700;
-inline constexpr std::uint16_t OT_ARCHIVE_QUEUE = 0x0800;
-inline constexpr std::uint16_t OT_ARCHIVE_SERVER = 0x0900;
-inline constexpr std::uint16_t OT_JOB_QUEUE = 0x0A00;
-inline constexpr std::uint16_t OT_ADMINISTRATION = 0x0B00;
-inline constexpr std::uint16_t OT_NAS_SNA_GATEWAY = 0x2100;
-inline constexpr std::uint16_t OT_REMOTE_BRIDGE_SERVER = 0x2600;
-inline constexpr std::uint16_t OT_TCPIP_GATEWAY = 0x2700;
-
+inline constexpr std::uint16_t OT_USER = nwobj::codeOf(nwobj::USER);
+inline constexpr std::uint16_t OT_USER_GROUP = nwobj::codeOf(nwobj::GROUP);
+inline constexpr std::uint16_t OT_PRINT_QUEUE = nwobj::codeOf(nwobj::PRINT_QUEUE);
+inline constexpr std::uint16_t OT_FILE_SERVER = nwobj::codeOf(nwobj::FILE_SERVER);
+inline constexpr std::uint16_t OT_JOB_SERVER = nwobj::codeOf(nwobj::JOB_SERVER);
+inline constexpr std::uint16_t OT_GATEWAY = nwobj::codeOf(nwobj::GATEWAY);
+inline constexpr std::uint16_t OT_PRINT_SERVER = nwobj::codeOf(nwobj::PRINT_SERVER);
+inline constexpr std::uint16_t OT_ARCHIVE_QUEUE = nwobj::codeOf(nwobj::ARCHIVE_QUEUE);
+inline constexpr std::uint16_t OT_ARCHIVE_SERVER = nwobj::codeOf(nwobj::ARCHIVE_SERVER);
+inline constexpr std::uint16_t OT_JOB_QUEUE = nwobj::codeOf(nwobj::JOB_QUEUE);
+inline constexpr std::uint16_t OT_ADMINISTRATION = nwobj::codeOf(nwobj::ADMINISTRATION);
+inline constexpr std::uint16_t OT_NAS_SNA_GATEWAY = nwobj::codeOf(nwobj::NAS_SNA_GATEWAY);
+inline constexpr std::uint16_t OT_REMOTE_BRIDGE_SERVER = nwobj::codeOf(nwobj::REMOTE_BRIDGE_SERVER);
+inline constexpr std::uint16_t OT_TCPIP_GATEWAY = nwobj::codeOf(nwobj::TCPIP_GATEWAY);
 // The bindery code of a kind; 0 for none, an NDS tree or a connected server.
 std::uint16_t objTypeCode(TNWObjType type);
 // The kind a bindery code names; empty for a code that is not one of the fourteen known ones.

@@ -8,6 +8,8 @@
 
 #include <kavel/framework/sysutils.h>
 
+namespace kavel::rtl {
+
 namespace {
 
 char foldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -169,3 +171,5 @@ void TStringList::saveToFile(const std::string& path) const {
     const bool closed = ::close(fd) == 0;
     if (done < all.size() || !closed) throw EInOutError("Cannot write file \"" + path + "\"");
 }
+
+}  // namespace kavel::rtl

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+namespace kavel::rtl {
+
 // The framework's root object class.
 class TObject {
 public:
@@ -72,3 +74,5 @@ private:
     bool sorted_ = false;
     int updating_ = 0;
 };
+
+}  // namespace kavel::rtl

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <string_view>
 
+namespace kavel::rtl {
+
 namespace {
 
 std::unique_ptr<TDialogBackend>& backendSlot() {
@@ -30,25 +32,6 @@ const char* buttonName(TMsgDlgBtn button) {
 
 bool contains(const TMsgDlgButtons& buttons, TMsgDlgBtn button) {
     return std::find(buttons.begin(), buttons.end(), button) != buttons.end();
-}
-
-// The buttons of an application message box, in the order the flags' default-button number counts them.
-TMsgDlgButtons messageBoxButtons(int flags) {
-    using B = TMsgDlgBtn;
-    switch (flags & 0xF) {
-        case MB_OKCANCEL: return {B::mbOK, B::mbCancel};
-        case MB_ABORTRETRYIGNORE: return {B::mbAbort, B::mbRetry, B::mbIgnore};
-        case MB_YESNOCANCEL: return {B::mbYes, B::mbNo, B::mbCancel};
-        case MB_YESNO: return {B::mbYes, B::mbNo};
-        case MB_RETRYCANCEL: return {B::mbRetry, B::mbCancel};
-        default: return {B::mbOK};
-    }
-}
-
-TMsgDlgBtn messageBoxDefault(int flags) {
-    const TMsgDlgButtons buttons = messageBoxButtons(flags);
-    const auto index = static_cast<std::size_t>((flags >> 8) & 0xF);
-    return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -193,18 +176,22 @@ std::unique_ptr<TDialogBackend> makeTerminalDialogBackend(std::istream& in, std:
     return std::make_unique<TerminalBackend>(in, out, interactive);
 }
 
-int TScriptedDialogBackend::messageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
-                                       int) {
-    shown_.push_back(Shown{text, dialogCaption(type), type, buttons, 0, false, Screen().Cursor()});
-    return next(modalResult(defaultButton(buttons)));
+TMsgDlgButtons messageBoxButtons(int flags) {
+    using B = TMsgDlgBtn;
+    switch (flags & 0xF) {
+        case MB_OKCANCEL: return {B::mbOK, B::mbCancel};
+        case MB_ABORTRETRYIGNORE: return {B::mbAbort, B::mbRetry, B::mbIgnore};
+        case MB_YESNOCANCEL: return {B::mbYes, B::mbNo, B::mbCancel};
+        case MB_YESNO: return {B::mbYes, B::mbNo};
+        case MB_RETRYCANCEL: return {B::mbRetry, B::mbCancel};
+        default: return {B::mbOK};
+    }
 }
 
-int TScriptedDialogBackend::messageBox(const std::string& text, const std::string& caption, int flags) {
-    shown_.push_back(Shown{text, caption, TMsgDlgType::mtCustom, messageBoxButtons(flags), flags, true,
-                           Screen().Cursor()});
-    return next(modalResult(messageBoxDefault(flags)));
+TMsgDlgBtn messageBoxDefault(int flags) {
+    const TMsgDlgButtons buttons = messageBoxButtons(flags);
+    const auto index = static_cast<std::size_t>((flags >> 8) & 0xF);
+    return index < buttons.size() ? buttons[index] : buttons.front();
 }
 
-int TScriptedDialogBackend::next(int fallback) {
-    return nextAnswer_ < answers_.size() ? answers_[nextAnswer_++] : fallback;
-}
+}  // namespace kavel::rtl

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kavel::rtl {
+
 // ---- screen cursor
 using TCursor = int;
 inline constexpr TCursor crDefault = 0;
@@ -24,13 +26,14 @@ private:
 };
 TScreen& Screen();
 
-// Sets the hourglass for the life of the object and puts back the cursor it found.
-class THourGlass {
+// Shows a cursor for the life of the object and puts back the one it found: the hourglass over a long
+// operation, the arrow over a box shown during one.
+class TCursorScope {
 public:
-    THourGlass() : saved_(Screen().Cursor()) { Screen().setCursor(crHourGlass); }
-    ~THourGlass() { Screen().setCursor(saved_); }
-    THourGlass(const THourGlass&) = delete;
-    THourGlass& operator=(const THourGlass&) = delete;
+    explicit TCursorScope(TCursor cursor) : saved_(Screen().Cursor()) { Screen().setCursor(cursor); }
+    ~TCursorScope() { Screen().setCursor(saved_); }
+    TCursorScope(const TCursorScope&) = delete;
+    TCursorScope& operator=(const TCursorScope&) = delete;
 
 private:
     TCursor saved_;
@@ -91,6 +94,10 @@ std::string dialogCaption(TMsgDlgType type);
 TMsgDlgBtn defaultButton(const TMsgDlgButtons& buttons);
 // The modal result of a button.
 int modalResult(TMsgDlgBtn button);
+// The buttons of an application message box of these flags, in the order its default-button number counts
+// them, and the one it answers with when nobody chooses.
+TMsgDlgButtons messageBoxButtons(int flags);
+TMsgDlgBtn messageBoxDefault(int flags);
 
 // Shows the boxes on the terminal and reads the answer: a line per box, matched against the buttons' names
 // (a unique start of a name will do). An empty line, the end of input or a standard input that is not a
@@ -99,29 +106,4 @@ std::unique_ptr<TDialogBackend> makeTerminalDialogBackend();
 // The same over given streams; reads answers only when interactive.
 std::unique_ptr<TDialogBackend> makeTerminalDialogBackend(std::istream& in, std::ostream& out, bool interactive);
 
-// A backend for tests: answers from a queue of results and records every box it was asked to show.
-// With the queue used up it answers the box's default button.
-class TScriptedDialogBackend : public TDialogBackend {
-public:
-    struct Shown {
-        std::string text;
-        std::string caption;  // the message dialog's caption for its kind, or the message box's caption
-        TMsgDlgType type = TMsgDlgType::mtCustom;
-        TMsgDlgButtons buttons;
-        int flags = 0;          // message box flags; 0 for message dialogs
-        bool isMessageBox = false;
-        TCursor cursor = crDefault;  // the screen cursor while the box was up
-    };
-    void answer(int result) { answers_.push_back(result); }
-    const std::vector<Shown>& shown() const { return shown_; }
-
-    int messageDlg(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons,
-                   int helpContext) override;
-    int messageBox(const std::string& text, const std::string& caption, int flags) override;
-
-private:
-    int next(int fallback);
-    std::vector<int> answers_;
-    std::size_t nextAnswer_ = 0;
-    std::vector<Shown> shown_;
-};
+}  // namespace kavel::rtl

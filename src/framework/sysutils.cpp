@@ -11,6 +11,8 @@
 
 #include <kavel/client/civil.h>
 
+namespace kavel::rtl {
+
 namespace {
 
 constexpr std::int64_t kMSecsPerDay = 86'400'000;
@@ -631,3 +633,5 @@ std::string ExtractFilePath(std::string_view path) {
     const std::size_t cut = path.find_last_of("\\/:");
     return cut == std::string_view::npos ? std::string() : std::string(path.substr(0, cut + 1));
 }
+
+}  // namespace kavel::rtl

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace kavel::rtl {
+
 // ---- exceptions
 class Exception : public std::runtime_error {
 public:
@@ -114,3 +116,5 @@ TDateTime FileDateToDateTime(std::int32_t dosDateTime);
 std::int32_t DateTimeToFileDate(TDateTime value);
 std::string ExtractFileName(std::string_view path);           // after the last '\', '/' or ':'
 std::string ExtractFilePath(std::string_view path);           // up to and including it
+
+}  // namespace kavel::rtl

@@ -16,20 +16,7 @@ std::int32_t lasterror = 0;
 namespace detail {
 
 NWDSContextHandle defaultContext = 0;
-std::int32_t lastResult = 0;
-
-bool record(std::int32_t code) {
-    lastResult = code;
-    if (code != 0) lasterror = code;
-    return code == 0;
-}
-
-bool quiet(std::int32_t code) {
-    lastResult = code;
-    return code == 0;
-}
-
-std::uint32_t connOrPrimary(std::uint32_t conn) { return conn != 0 ? conn : kavel::getPrimaryServerID(); }
+constinit kavel::result::ErrorSink errors{lasterror, kavel::getPrimaryServerID};
 
 Working::Working(NWDSContextHandle context, bool owned) : context_(context), owned_(owned), ok_(context >= 1) {}
 
@@ -78,9 +65,6 @@ pBuf_T Working::buffer() {
 
 namespace {
 
-// Reported when a client library will not load.
-constexpr std::int32_t libraryMissing = 0xFFFF;
-
 winapi::HMODULE& hNetWin32 = kavel::bind::clientModules[static_cast<std::size_t>(nwclient::Library::NETWIN32)];
 winapi::HMODULE& hLocWin32 = kavel::bind::clientModules[static_cast<std::size_t>(nwclient::Library::LOCWIN32)];
 
@@ -114,16 +98,16 @@ bool addFlags(NWDSContextHandle context, std::int32_t flags) {
 }  // namespace
 
 TNWNDS::TNWNDS() {
-    lasterror = 0;
+    errors.reset();
     defaultContext = 0;
     hNetWin32 = winapi::LoadLibraryA(nwclient::libraryName(nwclient::Library::NETWIN32));
     if (!hNetWin32) {
-        lasterror = libraryMissing;
+        errors.report(kavel::result::LIBRARY_NOT_LOADED);
         return;
     }
     hLocWin32 = winapi::LoadLibraryA(nwclient::libraryName(nwclient::Library::LOCWIN32));
     if (!hLocWin32) {
-        lasterror = libraryMissing;
+        errors.report(kavel::result::LIBRARY_NOT_LOADED);
         return;
     }
     if (!bindCore()) return;
@@ -138,9 +122,9 @@ TNWNDS::~TNWNDS() {
     }
 }
 
-std::string TNWNDS::getLastError() const { return kavel::lastErrorText(lasterror); }
+std::string TNWNDS::getLastError() const { return errors.text(); }
 
-void TNWNDS::resetLastError() { lasterror = 0; }
+void TNWNDS::resetLastError() { errors.reset(); }
 
 bool ndsInit() {
     auto create = cells::NWDSCreateContext.get();

@@ -20,6 +20,10 @@
 
 namespace Nwnds {
 
+using kavel::rtl::Exception;
+using kavel::rtl::TObject;
+using kavel::rtl::TStringList;
+
 // ---- enumerations
 
 // Directory attributes by name; _ndsGetAttrName gives the schema name, _ndsGetSynType the syntax.

@@ -174,7 +174,7 @@ std::uint32_t ndsAttach(const std::string& serverName) {
     std::int32_t code = 0;
     if (auto license = cells::NWCCLicenseConn.get()) {
         if (ndsAuthenticateServerConn(conn)) code = license(conn);
-        else code = lastResult;
+        else code = errors.lastResult;
     } else {
         auto lock = cells::NWDSLockConnection.get();
         auto monitor = cells::NWDSSetMonitoredConnection.get();
@@ -222,9 +222,9 @@ bool ndsCanAuthenticate(const std::string& context) {
     if (!working) return false;
     // The client answers 1 when it can; every other answer, 0 included, is kept as the reason.
     const NWDSCCODE answer = canAuthenticate(working.context());
-    lastResult = answer;
-    if (answer == 1) return true;
-    lasterror = answer;
+    if (answer == 1) return quiet(0);
+    errors.report(answer);
+    errors.lastResult = answer;
     return false;
 }
 
@@ -233,7 +233,8 @@ bool ndsisDSServer(std::uint32_t conn) {
     if (!isDSServer) return false;
     char tree[ndsrec::TREE_NAME_SIZE] = {};
     if (isDSServer(connOrPrimary(conn), tree) == 0) {
-        lasterror = -1;
+        // The one answer of the unit that is its own: FFFFFFFF, not a directory server.
+        errors.report(-1);
         return false;
     }
     return tree[0] != '\0';
@@ -244,7 +245,7 @@ std::string ndsGetServerTreeName(std::uint32_t conn) {
     if (!isDSServer) return {};
     char tree[ndsrec::TREE_NAME_SIZE] = {};
     if (isDSServer(connOrPrimary(conn), tree) == 0) {
-        lasterror = 0;
+        errors.reset();
         return {};
     }
     // The client pads the name with underscores; only the padding goes, since a tree's own name may hold one.

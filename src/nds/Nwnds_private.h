@@ -11,6 +11,7 @@
 #include <kavel/client/nds_records.h>
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwclient.h>
+#include <kavel/client/result.h>
 #include <kavel/nds/Nwnds.h>
 
 namespace Nwnds::detail {
@@ -107,16 +108,13 @@ namespace Nwnds::detail {
 
 // The service's default context; a value below 1 is none.
 extern NWDSContextHandle defaultContext;
-// Completion code of the most recent client call, 0 included.
-extern std::int32_t lastResult;
+// Where every operation of the unit leaves its codes, with 0 standing for the primary connection. The
+// directory's codes are negative; they travel through the sink as the client's unsigned codes do.
+extern kavel::result::ErrorSink errors;
 
-// lastResult takes every code, lasterror only failures. True on success.
-bool record(std::int32_t code);
-// For the calls whose failure the operation does not report.
-bool quiet(std::int32_t code);
-
-// A connection handle with 0 standing for the primary connection.
-std::uint32_t connOrPrimary(std::uint32_t conn);
+inline bool record(std::int32_t code) { return errors.record(static_cast<NWCCODE>(code)); }
+inline bool quiet(std::int32_t code) { return errors.quiet(static_cast<NWCCODE>(code)); }
+inline std::uint32_t connOrPrimary(std::uint32_t conn) { return errors.conn(conn); }
 
 // A working context and the buffers of one operation. Whichever way the operation leaves, the guard frees
 // every buffer it handed out and, when it owns it, the context.
@@ -159,9 +157,10 @@ std::string _ndsGetAttrName(TNWDSAttrType attr);
 // (ndsrec::OBJECT_INFO_SIZE bytes) and gives its kind; dsoUnknown for a class not in the table.
 TNWDSObjType _ndsClassToObjType(void* objectInfo);
 
+using namespace kavel::rtl;
 using detail::connOrPrimary;
 using detail::defaultContext;
-using detail::lastResult;
+using detail::errors;
 using detail::quiet;
 using detail::record;
 using detail::Working;

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#ifndef KAVEL_DEFAULT_CLIENT_DIR
-#define KAVEL_DEFAULT_CLIENT_DIR ""
+#ifndef KAVEL_CLIENTS_SUBDIR
+#define KAVEL_CLIENTS_SUBDIR "kavel/clients"
 #endif
 
 namespace winapi {
@@ -30,6 +30,18 @@ std::string sharedObjectName(std::string_view dllName) {
     return "lib" + base + ".so";
 }
 
+// The complete client profile beside this library: <folder of the library>/kavel/clients/complete, in the
+// build tree as in an installation. Empty when the library cannot tell where it was loaded from.
+std::string defaultClientDir() {
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<void*>(&defaultClientDir), &info) == 0 || info.dli_fname == nullptr) return {};
+    std::string path = info.dli_fname;
+    const std::size_t slash = path.rfind('/');
+    path.resize(slash == std::string::npos ? 0 : slash);
+    if (path.empty()) return {};
+    return path + "/" KAVEL_CLIENTS_SUBDIR "/complete";
+}
+
 }  // namespace
 
 HMODULE LoadLibraryA(const char* name) {
@@ -38,7 +50,8 @@ HMODULE LoadLibraryA(const char* name) {
     // KAVEL_CLIENT_DIR, when set, is the whole search path: a client profile that lacks a library must not
     // find it elsewhere.
     const char* env = std::getenv("KAVEL_CLIENT_DIR");
-    std::string_view dirs = env ? env : KAVEL_DEFAULT_CLIENT_DIR;
+    static const std::string installed = defaultClientDir();
+    std::string_view dirs = env ? std::string_view(env) : std::string_view(installed);
     while (!dirs.empty()) {
         const std::size_t colon = dirs.find(':');
         const std::string_view dir = dirs.substr(0, colon);

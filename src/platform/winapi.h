@@ -21,7 +21,7 @@ inline constexpr int FILE_CURRENT = 1;
 inline constexpr int FILE_END = 2;
 
 // Loads a client library by its DLL name ("CALWIN32.DLL" is found as libcalwin32.so in the directories of
-// KAVEL_CLIENT_DIR, then in the installed client directory); 0 when it cannot be loaded.
+// KAVEL_CLIENT_DIR, else in kavel/clients/complete beside the Kavel library); 0 when it cannot be loaded.
 HMODULE LoadLibraryA(const char* name);
 // The exported function of that name, or null; null for a module of 0.
 FARPROC GetProcAddress(HMODULE module, const char* name);

@@ -7,16 +7,19 @@
 #include <kavel/calls/kavel.h>
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwerrors.h>
+#include <kavel/client/result.h>
 #include <kavel/tools/Nwtools.h>
 
 namespace NWServer {
+
+using namespace kavel::rtl;
 
 std::int32_t lasterror = 0;
 
 namespace {
 
-// Code of the unit's most recent client call, success included; later loops and logins look back at it.
-std::int32_t lastResult = 0;
+// Where every operation of the unit leaves its codes, with 0 standing for the primary connection.
+constinit kavel::result::ErrorSink errors{lasterror, kavel::getPrimaryServerID};
 
 KAVEL_CELL(NWGetFileServerInfo);
 KAVEL_CELL(NWGetFileServerInformation);
@@ -34,21 +37,6 @@ KAVEL_CELL(NWGetUserInfo);
 KAVEL_CELL(NWGetObjectConnectionNumbers);
 KAVEL_CELL(NWUnpackDateTime);
 
-std::uint32_t connOf(std::uint32_t conn) { return conn != 0 ? conn : kavel::getPrimaryServerID(); }
-
-// Keeps the code of a call; a failure also goes to lasterror.
-bool succeeded(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    if (code != 0) lasterror = static_cast<std::int32_t>(code);
-    return code == 0;
-}
-
-// For the calls whose failure the unit does not report.
-bool succeededQuietly(NWCCODE code) {
-    lastResult = static_cast<std::int32_t>(code);
-    return code == 0;
-}
-
 // Pass-through records go to the caller only once the client has filled them completely.
 template <std::size_t Size, typename F>
 bool passThrough(kavel::bind::Cell<F>& cell, std::uint32_t conn, void* buffer) {
@@ -56,7 +44,7 @@ bool passThrough(kavel::bind::Cell<F>& cell, std::uint32_t conn, void* buffer) {
     auto* fn = cell.get();
     if (!fn) return false;
     unsigned char record[Size] = {};
-    if (!succeeded(fn(connOf(conn), record))) return false;
+    if (!errors.record(fn(errors.conn(conn), record))) return false;
     std::memcpy(buffer, record, Size);
     return true;
 }
@@ -65,9 +53,9 @@ constexpr TDateTime kNetWareEpoch = 29221.0;  // 1 January 1980, where DOS-packe
 
 }  // namespace
 
-std::string TNWServer::getLastError() const { return kavel::lastErrorText(lasterror); }
+std::string TNWServer::getLastError() const { return errors.text(); }
 
-void TNWServer::resetLastError() { lasterror = 0; }
+void TNWServer::resetLastError() { errors.reset(); }
 
 bool getServerInformation(std::uint32_t conn, void* buffer) {
     return passThrough<nwrec::SERVER_INFO_EXT_SIZE>(NWGetFileServerInfo, conn, buffer);
@@ -77,20 +65,20 @@ bool getServerStats(std::uint32_t conn, TNWServerInfo& info) {
     auto* extended = NWGetFileServerInfo.get();
     auto* basic = NWGetFileServerInformation.get();
     if (!extended || !basic) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
 
     char name[nwrec::OBJECT_NAME_SIZE] = {};
     nuint8 major = 0, minor = 0, revision = 0, sft = 0, tts = 0;
     nuint16 maxConns = 0, peak = 0, inUse = 0, volumes = 0;
-    if (!succeededQuietly(basic(conn, name, &major, &minor, &revision, &maxConns, &peak, &inUse, &volumes, &sft,
-                                &tts)))
+    if (!errors.quiet(basic(conn, name, &major, &minor, &revision, &maxConns, &peak, &inUse, &volumes, &sft,
+                            &tts)))
         return false;
 
     // Only NetWare 4 and later know the extended record. It starts zeroed, so a read that fails before
     // filling it gives 0s rather than leftovers of the stack.
     bool result = true;
     unsigned char record[nwrec::SERVER_INFO_EXT_SIZE] = {};
-    if (major >= 4) result = succeededQuietly(extended(conn, record));
+    if (major >= 4) result = errors.quiet(extended(conn, record));
 
     info.ServerName = nwbuf::get(name);
     info.ExtServerTime = nwbuf::readAt<std::uint32_t>(record, nwrec::SERVER_INFO_EXT_TIME);
@@ -114,7 +102,7 @@ bool getCacheInfo(std::uint32_t conn, TNWCacheInfo& info) {
     auto* fn = NWGetCacheInfo.get();
     if (!fn) return false;
     unsigned char record[nwrec::CACHE_INFO_SIZE] = {};
-    if (!succeeded(fn(connOf(conn), record))) return false;
+    if (!errors.record(fn(errors.conn(conn), record))) return false;
     for (std::size_t i = 0; i < std::size(info.values); ++i)
         info.values[i] = nwbuf::readAt<std::uint32_t>(record, nwrec::CACHE_INFO_OFFSETS[i]);
     return true;
@@ -137,7 +125,7 @@ std::uint32_t getServerSerial(const std::string& serverName) {
     if (conn == 0) return 0;
     nuint32 serial = 0;
     nuint16 application = 0;
-    if (!succeeded(serialOf(conn, &serial, &application))) return 0;
+    if (!errors.record(serialOf(conn, &serial, &application))) return 0;
     return swap(serial);
 }
 
@@ -154,7 +142,7 @@ std::uint32_t getServerHandle(const std::string& serverName) {
         conn = 0;
         code = byHandle(name, 0, &conn, nullptr);
     }
-    if (!succeeded(code)) return 0;
+    if (!errors.record(code)) return 0;
     return conn;
 }
 
@@ -165,7 +153,7 @@ std::uint32_t getServerHandleFromPath(const std::string& path) {
     NWCONN_HANDLE conn = 0;
     NWDIR_HANDLE dirHandle = 0;
     char relative[nwrec::PATH_SIZE] = {};
-    if (!succeededQuietly(fn(text, &conn, &dirHandle, relative))) return 0;
+    if (!errors.quiet(fn(text, &conn, &dirHandle, relative))) return 0;
     return conn;
 }
 
@@ -176,7 +164,7 @@ std::uint32_t openConnByName(const std::string& serverName, bool treeName, bool 
     NWCONN_HANDLE conn = 0;
     const nuint32 format = treeName ? nwrec::NAME_FORMAT_NDS_TREE : nwrec::NAME_FORMAT_BIND;
     const nuint32 state = stateOne ? nwrec::OPEN_LICENSED : nwrec::OPEN_UNLICENSED;
-    if (!succeeded(fn(0, name, format, state, 0, &conn))) return 0;
+    if (!errors.record(fn(0, name, format, state, 0, &conn))) return 0;
     return conn;
 }
 
@@ -185,13 +173,13 @@ bool setServerDateTime(std::uint32_t conn, TDateTime value) {
     if (!fn) return false;
     // The server keeps the year as one byte counted from 1900; a year it cannot hold would arrive as another.
     if (!(value >= EncodeDate(1900, 1, 1) && value < EncodeDate(1900 + 256, 1, 1))) {
-        lasterror = static_cast<std::int32_t>(nwerr::INVALID_DATE_TIME);
+        errors.report(static_cast<std::int32_t>(nwerr::INVALID_DATE_TIME));
         return false;
     }
     std::uint16_t year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, msec = 0;
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, msec);
-    return succeeded(fn(connOf(conn), static_cast<nuint8>(year - 1900), static_cast<nuint8>(month),
+    return errors.record(fn(errors.conn(conn), static_cast<nuint8>(year - 1900), static_cast<nuint8>(month),
                         static_cast<nuint8>(day), static_cast<nuint8>(hour), static_cast<nuint8>(minute),
                         static_cast<nuint8>(second)));
 }
@@ -200,7 +188,7 @@ bool serverLoginOK(std::uint32_t conn) {
     auto* fn = NWGetFileServerLoginStatus.get();
     if (!fn) return false;
     nuint8 enabled = 0;
-    if (!succeeded(fn(connOf(conn), &enabled))) return false;
+    if (!errors.record(fn(errors.conn(conn), &enabled))) return false;
     return enabled != 0;
 }
 
@@ -209,7 +197,7 @@ bool getUserStats(std::uint32_t conn, std::uint16_t connNumber, TNWUserStats& st
     if (!fn) return false;
     char userName[nwrec::USER_NAME_SIZE] = {};
     unsigned char record[nwrec::USER_INFO_SIZE] = {};
-    if (!succeededQuietly(fn(connOf(conn), connNumber, userName, record))) return false;
+    if (!errors.quiet(fn(errors.conn(conn), connNumber, userName, record))) return false;
 
     const auto byte = [&](std::size_t offset) { return static_cast<int>(record[offset]); };
     const std::size_t t = nwrec::USER_INFO_LOGIN_TIME;
@@ -238,12 +226,12 @@ bool getUserConnList(std::uint32_t conn, const std::string& objectName, std::uin
     std::memset(list, 0, sizeof list);
     auto* fn = NWGetObjectConnectionNumbers.get();
     if (!fn) return false;
-    conn = connOf(conn);
+    conn = errors.conn(conn);
     const std::uint16_t type = kavel::getObjType(conn, objectName);
     nwbuf::Text<nwrec::OBJECT_NAME_SIZE> name(objectName);
     constexpr nuint16 capacity = nwrec::USER_CONN_LIST_SIZE - 1;
     nuint16 found = 0;
-    if (!succeeded(fn(conn, name, type, &found, list, capacity))) return false;
+    if (!errors.record(fn(conn, name, type, &found, list, capacity))) return false;
     // The list holds no more than the client was allowed to fill, whatever count it reports.
     count = found < capacity ? found : capacity;
     return true;
@@ -255,7 +243,7 @@ TDateTime nwDateTimeToTDateTime(std::uint32_t packed) {
     if (!fn) return result;
     NW_DATE date{1, 1, 1980};
     NW_TIME time{0, 0, 12};
-    if (!succeeded(fn(packed, &date, &time))) return result;
+    if (!errors.record(fn(packed, &date, &time))) return result;
 
     if (date.year >= 1980 && date.year <= 2111 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
         date.day <= Nwtools::lastDay(EncodeDate(date.year, date.month, 1)))

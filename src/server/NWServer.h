@@ -14,6 +14,9 @@
 
 namespace NWServer {
 
+using kavel::rtl::TDateTime;
+using kavel::rtl::TObject;
+
 // ---- records
 
 // Facts of a server (getServerStats); the Ext… fields come from a NetWare 4 server's extended record.

@@ -15,6 +15,9 @@
 #include <kavel/platform/winapi.h>
 
 namespace Nwtools {
+
+using namespace kavel::rtl;
+
 namespace {
 
 char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
@@ -46,21 +49,10 @@ std::string twoDigits(int value) {
     return text.size() < 2 ? "0" + text : text;
 }
 
-// Whatever cursor the caller had (often the hourglass of a long operation), a box wants the arrow.
-class ArrowWhileShown {
-public:
-    ArrowWhileShown() : saved_(Screen().Cursor()) { Screen().setCursor(crDefault); }
-    ~ArrowWhileShown() { Screen().setCursor(saved_); }
-    ArrowWhileShown(const ArrowWhileShown&) = delete;
-    ArrowWhileShown& operator=(const ArrowWhileShown&) = delete;
-
-private:
-    TCursor saved_;
-};
-
 int showDialog(const std::string& text, TMsgDlgType type, const TMsgDlgButtons& buttons) {
     const std::string lines = strTran(text, ";", "\n");
-    ArrowWhileShown arrow;
+    // Whatever cursor the caller had (often the hourglass of a long operation), a box wants the arrow.
+    TCursorScope arrow(crDefault);
     return MessageDlg(lines, type, buttons, 0);
 }
 
@@ -335,7 +327,8 @@ bool yesNoBox(const std::string& text) {
 
 bool noYesBox(const std::string& text) {
     const std::string lines = strTran(text, ";", "\n");
-    ArrowWhileShown arrow;
+    // A box wants the arrow, as in showDialog.
+    TCursorScope arrow(crDefault);
     return MessageBox(lines, "Confirm", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
 }
 

@@ -12,6 +12,10 @@
 
 namespace Nwtools {
 
+using kavel::rtl::TDateTime;
+using kavel::rtl::TObject;
+using kavel::rtl::TStringList;
+
 class TNWTools : public TObject {};
 
 // ---- trimming and cutting

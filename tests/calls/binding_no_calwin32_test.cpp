@@ -7,6 +7,8 @@
 #include "calls_fixture.h"
 #include <kavel/framework/sysutils.h>
 
+using namespace kavel::rtl;
+
 namespace {
 
 using kavel_test::CallsTest;

@@ -9,6 +9,8 @@
 
 #include "calls_fixture.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 using kavel_test::CallsTest;

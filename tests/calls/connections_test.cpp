@@ -10,6 +10,8 @@
 #include <kavel/framework/sysutils.h>
 #include <kavel/client/nwclient.h>
 
+using namespace kavel::rtl;
+
 namespace {
 
 using kavel_test::CallsTest;

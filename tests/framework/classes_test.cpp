@@ -8,6 +8,8 @@
 #include <kavel/framework/classes.h>
 #include <kavel/framework/sysutils.h>
 
+using namespace kavel::rtl;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 

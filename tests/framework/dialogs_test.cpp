@@ -3,6 +3,10 @@
 #include <sstream>
 
 #include <kavel/framework/dialogs.h>
+#include "support/scripted_dialogs.h"
+
+using namespace kavel::rtl;
+using test_support::TScriptedDialogBackend;
 
 namespace {
 
@@ -81,10 +85,10 @@ TEST(DialogBackendSlot, handsBackThePreviousBackend) {
     EXPECT_EQ(back.get(), firstPtr);
 }
 
-TEST(HourGlass, putsBackTheCursorItFound) {
+TEST(CursorScope, putsBackTheCursorItFound) {
     Screen().setCursor(5);
     {
-        THourGlass wait;
+        TCursorScope wait(crHourGlass);
         EXPECT_EQ(Screen().Cursor(), crHourGlass);
     }
     EXPECT_EQ(Screen().Cursor(), 5);

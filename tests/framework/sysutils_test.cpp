@@ -11,6 +11,8 @@
 
 #include <kavel/framework/sysutils.h>
 
+using namespace kavel::rtl;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -14,6 +14,7 @@ namespace {
 using nds_test::code;
 using nds_test::FS3;
 using nds_test::FS4A;
+using kavel::rtl::TStringList;
 using nds_test::NdsTest;
 using ::testing::ElementsAre;
 

@@ -17,6 +17,7 @@ using nds_test::NdsTest;
 using nds_test::operator<<;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using kavel::rtl::IntToHex;
 
 // ---- name conversions
 

@@ -25,13 +25,12 @@ std::ostream& operator<<(std::ostream& out, const Row& row) {
     return out << row.name;
 }
 
-class NdsTest : public small_network::SmallNetworkTest {
+class NdsTest : public test_support::NetworkTest {
 protected:
     void SetUp() override {
-        SmallNetworkTest::SetUp();
+        NetworkTest::SetUp();
         nds_ = std::make_unique<Nwnds::TNWNDS>();
-        Nwnds::lasterror = 0;
-        kavel::lasterror = 0;
+        test_support::resetLastErrors();
         emu::clearTrace();
     }
     void TearDown() override {

@@ -19,7 +19,7 @@ class NoDirectory : public NdsTest {
 protected:
     // The fixture clears lasterror after loading; this test looks at what loading left.
     void SetUp() override {
-        SmallNetworkTest::SetUp();
+        NetworkTest::SetUp();
         nds_ = std::make_unique<TNWNDS>();
     }
 };

@@ -8,7 +8,7 @@ namespace {
 using nds_test::NdsTest;
 
 TEST_F(NdsTest, treeListFallsBackToTheListingOfTheRoot) {
-    const TStringList list = Nwnds::ndsGetTreeList();
+    const Nwnds::TStringList list = Nwnds::ndsGetTreeList();
     ASSERT_EQ(list.count(), 1);
     EXPECT_EQ(list[0], "O=KAVEL");
     EXPECT_EQ(list.objects(0), Nwnds::dsoOrganization);  // the listing's kinds, not dsoTree

@@ -1,5 +1,4 @@
-// Every server test starts from its own copy of the small network (tests/support/small_network.h) with the
-// unit's lasterror cleared as well.
+// Every server test starts from its own copy of the small network (tests/support/small_network.h).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +6,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "emulator/control/emucontrol.h"
 #include <kavel/server/NWServer.h>
 #include "support/small_network.h"
 
@@ -26,11 +24,6 @@ inline ::testing::AssertionResult holds(const std::string& args, const std::stri
 
 class ServerTest : public small_network::SmallNetworkTest {
 protected:
-    void SetUp() override {
-        SmallNetworkTest::SetUp();
-        NWServer::lasterror = 0;
-    }
-
     static emu::Server& server(const char* name) {
         emu::Server* s = emu::network().server(name);
         if (s == nullptr) throw std::runtime_error(std::string("no server ") + name + " in the network");

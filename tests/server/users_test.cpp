@@ -7,6 +7,8 @@
 
 #include "server_fixture.h"
 
+using namespace kavel::rtl;
+
 namespace {
 
 using server_test::code;

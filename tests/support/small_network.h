@@ -1,18 +1,11 @@
-// What the tests of the service units share: the small network's connection handles, and a fixture that
-// gives every test its own copy of that network with the client loaded afresh and an empty trace, so the
-// trace shows only the calls the test itself caused.
+// The small network the tests of the service units run on (tests/networks/small): its connection handles,
+// and the base fixture that gives each test its own copy of it.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
-#include <memory>
-#include <string>
-#include <vector>
 
-#include <kavel/calls/kavel.h>
-#include "emulator/control/emucontrol.h"
 #include <kavel/client/nwerrors.h>
+#include "support/network_test.h"
 
 namespace small_network {
 
@@ -24,23 +17,6 @@ inline constexpr std::uint32_t NO_SUCH_HANDLE = 99;
 // lasterror holds codes as signed values; the client's codes are unsigned.
 inline std::int32_t code(std::uint32_t c) { return static_cast<std::int32_t>(c); }
 
-class SmallNetworkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        emu::openNetworkCopy(std::string(KAVEL_TEST_NETWORKS) + "/small");
-        kavel_ = std::make_unique<kavel::TKavel>();
-        emu::clearTrace();
-    }
-
-    // The argument texts of every call made to a client function, in order.
-    static std::vector<std::string> argsOf(const std::string& function) {
-        std::vector<std::string> args;
-        for (const emu::Call& call : emu::trace())
-            if (call.function == function) args.push_back(call.args);
-        return args;
-    }
-
-    std::unique_ptr<kavel::TKavel> kavel_;
-};
+using SmallNetworkTest = test_support::NetworkTest;
 
 }  // namespace small_network

@@ -3,7 +3,11 @@
 #include <stdexcept>
 
 #include <kavel/framework/dialogs.h>
+#include "support/scripted_dialogs.h"
 #include <kavel/tools/Nwtools.h>
+
+using namespace kavel::rtl;
+using test_support::TScriptedDialogBackend;
 
 using namespace Nwtools;
 

@@ -5,6 +5,8 @@
 
 #include <kavel/tools/Nwtools.h>
 
+using namespace kavel::rtl;
+
 using namespace Nwtools;
 
 namespace {

@@ -9,6 +9,8 @@
 
 #include <kavel/tools/Nwtools.h>
 
+using namespace kavel::rtl;
+
 using namespace Nwtools;
 namespace fs = std::filesystem;
 

@@ -6,6 +6,8 @@
 
 #include <kavel/tools/Nwtools.h>
 
+using namespace kavel::rtl;
+
 using namespace Nwtools;
 using namespace std::string_literals;
 
