@@ -23,7 +23,7 @@ TEST_F(NdsTest, loadingCreatesADefaultContextAtTheRootAndStartsTheTables) {
     EXPECT_EQ(ndsGetContextName(), "[Root]");
     EXPECT_EQ(emu::callCount("NWLlocaleconv"), 1u);
     // The country and code page come from the locale record the client filled.
-    EXPECT_THAT(argsOf("NWInitUnicodeTables").front(), HasSubstr("codePage=437"));
+    EXPECT_THAT(firstArgsOf("NWInitUnicodeTables"), HasSubstr("codePage=437"));
     EXPECT_TRUE(ndsClose());
 }
 
@@ -49,7 +49,9 @@ TEST_F(NdsTest, directoryCodesReadBackAsTheirTwosComplement) {
 TEST_F(NdsTest, setContextTrimsTheName) {
     ASSERT_TRUE(ndsSetContext("   OU=SALES.O=KAVEL  "));
     EXPECT_EQ(ndsGetContextName(), "OU=SALES.O=KAVEL");
-    EXPECT_THAT(argsOf("NWDSSetContext").back(), HasSubstr("key=3"));
+    const auto sets = argsOf("NWDSSetContext");
+    ASSERT_FALSE(sets.empty());
+    EXPECT_THAT(sets.back(), HasSubstr("key=3"));
 }
 
 TEST_F(NdsTest, contextFlagsAreOnlyEverAdded) {

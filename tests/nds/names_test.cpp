@@ -94,7 +94,7 @@ TEST_F(NdsTest, whoAmIAnswersOnlyAfterALogin) {
     EXPECT_EQ(ndsWhoAmI(), "");
     EXPECT_EQ(lasterror, 0);
     ASSERT_TRUE(ndsLogin("OU=SALES.O=KAVEL", "  JSMITH ", "john"));
-    EXPECT_THAT(argsOf("NWDSLogin").front(), HasSubstr("objectName=\"JSMITH\""));
+    EXPECT_THAT(firstArgsOf("NWDSLogin"), HasSubstr("objectName=\"JSMITH\""));
     EXPECT_EQ(ndsWhoAmI(), "CN=JSMITH");  // relative to the context the login set
     EXPECT_EQ(ndsExpandName(ndsWhoAmI()), "CN=JSMITH.OU=SALES.O=KAVEL");
     ASSERT_TRUE(ndsLogout());
@@ -160,7 +160,7 @@ TEST_F(NdsTest, serverNamesAndBinderyContext) {
 
 TEST_F(NdsTest, passwordChecksUpperCaseThePassword) {
     EXPECT_TRUE(ndsPassCheck("OU=SALES.O=KAVEL", "JSMITH", "john"));
-    EXPECT_THAT(argsOf("NWDSVerifyObjectPassword").front(), HasSubstr("\"JOHN\""));
+    EXPECT_THAT(firstArgsOf("NWDSVerifyObjectPassword"), HasSubstr("\"JOHN\""));
     EXPECT_FALSE(ndsPassCheck("OU=SALES.O=KAVEL", "JSMITH", " john"));  // not trimmed
     EXPECT_EQ(lasterror, ndserr::FAILED_AUTHENTICATION);
     // Naming a context makes it the default for what follows.
@@ -169,7 +169,7 @@ TEST_F(NdsTest, passwordChecksUpperCaseThePassword) {
 
 TEST_F(NdsTest, changingAPasswordTakesTheNewOneFirst) {
     ASSERT_TRUE(ndsChangePassword("OU=SALES.O=KAVEL", "KLEE", "tulip", "karin"));
-    EXPECT_THAT(argsOf("NWDSChangeObjectPassword").front(),
+    EXPECT_THAT(firstArgsOf("NWDSChangeObjectPassword"),
                 HasSubstr("oldPassword=\"KARIN\" newPassword=\"TULIP\""));
     EXPECT_TRUE(ndsPassCheck("", "KLEE", "TULIP"));
     EXPECT_FALSE(ndsPassCheck("", "KLEE", "KARIN"));
@@ -243,7 +243,7 @@ TEST_F(NdsTest, attachingAuthenticatesAndLicensesTheConnection) {
 
 TEST_F(NdsTest, detachPassesZeroOnUnchanged) {
     EXPECT_FALSE(ndsDetach(0));
-    EXPECT_THAT(argsOf("NWCCCloseConn").front(), HasSubstr("conn=0"));
+    EXPECT_THAT(firstArgsOf("NWCCCloseConn"), HasSubstr("conn=0"));
 }
 
 TEST_F(NdsTest, preferredTreeMustExist) {

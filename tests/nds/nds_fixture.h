@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <ostream>
 #include <string_view>
 
@@ -36,6 +37,13 @@ protected:
     void TearDown() override {
         nds_.reset();
         kavel::isNDS = false;
+    }
+
+    // The arguments of the first call made to a client function; a test failure when there was none.
+    static std::string firstArgsOf(const std::string& function) {
+        const auto args = argsOf(function);
+        if (args.empty()) ADD_FAILURE() << "no call to " << function;
+        return args.empty() ? std::string() : args.front();
     }
 
     std::unique_ptr<Nwnds::TNWNDS> nds_;

@@ -12,7 +12,7 @@ using ::testing::HasSubstr;
 TEST_F(NdsTest, detachingUnlocksTheConnection) {
     EXPECT_TRUE(Nwnds::ndsDetach(nds_test::FS4A));
     EXPECT_EQ(emu::callCount("NWCCCloseConn"), 0u);
-    EXPECT_THAT(argsOf("NWDSUnlockConnection").front(), HasSubstr("conn=2"));
+    EXPECT_THAT(firstArgsOf("NWDSUnlockConnection"), HasSubstr("conn=2"));
 }
 
 TEST_F(NdsTest, attachingMonitorsThenLocksTheConnection) {
