@@ -1,5 +1,5 @@
 // Bindery lists through the library against the same client calls made directly, over the small network grown
-// in memory to tens of thousands of users. Every pair is named <List>/library and <List>/raw with the same
+// to a million users. Every pair is named <List>/library and <List>/raw with the same
 // argument, so that the reporter can print the ratio of the two.
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,7 @@
 
 #include <kavel/calls/kavel.h>
 #include <kavel/core/nwtypes.h>
-#include "emulator/control/emucontrol.h"
+#include <kavelemu/control.h>
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwclient.h>
 
@@ -27,60 +27,44 @@ namespace {
 constexpr NWCONN_HANDLE FS3 = 1;
 constexpr const char* GROUP = "BENCH_GROUP";
 // Above every ID of the small network, so the added objects never collide with its own.
-constexpr emu::ObjectId FIRST_USER_ID = 0x20000000;
-constexpr emu::ObjectId GROUP_ID = 0x30000000;
+constexpr std::uint32_t FIRST_USER_ID = 0x20000000;
+constexpr std::uint32_t GROUP_ID = 0x30000000;
 // The users the member lists are drawn from.
 constexpr std::size_t MEMBER_POOL = 10000;
 
 // ---- the network
 
-// Points the emulator at a fresh copy of the small network with `users` more users on FS3 and, when members is
-// not 0, a group holding the first `members` of them. The objects live in memory only: writing 100,000 of them
-// to disk would measure the JSON writer. A shape already in place is kept. Returns the users FS3 now has, as the
-// model counts them: what a list of users must hold.
+// Points the emulator at a fresh import of the small network with `users` more users on FS3 and, when members is
+// not 0, a group holding the first `members` of them, added with SQL in one transaction. A shape already in place
+// is kept. Returns the users FS3 now has, as the network counts them: what a list of users must hold.
 std::size_t useNetwork(std::size_t users, std::size_t members) {
     static std::optional<std::pair<std::size_t, std::size_t>> current;
     static std::unique_ptr<kavel::TKavel> client;
     static std::size_t userCount = 0;
     if (current == std::make_pair(users, members)) return userCount;
+    if (members > users) throw std::invalid_argument("more members than users");
 
     emu::openNetworkCopy(KAVEL_BENCH_NETWORK);
-    emu::setTracing(false);  // a trace entry per call would grow without bound over millions of calls
-    emu::Server* server = emu::network().server("FS3");
-    if (!server) throw std::runtime_error("the bench network has no FS3");
-    for (std::size_t i = 0; i < users; ++i) {
-        emu::BinderyObject user;
-        user.id = FIRST_USER_ID + static_cast<emu::ObjectId>(i);
-        char name[32];
-        std::snprintf(name, sizeof name, "BENCH%06zu", i);
-        user.name = name;
-        user.type = emu::objtype::USER;
-        user.security = 0x31;
-        server->bindery.add(std::move(user));
-    }
-    if (members > 0) {
-        if (members > users) throw std::invalid_argument("more members than users");
-        emu::Property set;
-        set.name = "GROUP_MEMBERS";
-        set.flags = emu::Property::SET;
-        set.security = 0x31;
-        for (std::size_t i = 0; i < members; ++i) set.slots.push_back(FIRST_USER_ID + static_cast<emu::ObjectId>(i));
-        emu::BinderyObject group;
-        group.id = GROUP_ID;
-        group.name = GROUP;
-        group.type = emu::objtype::GROUP;
-        group.security = 0x31;
-        group.properties.emplace(set.name, std::move(set));
-        server->bindery.add(std::move(group));
-    }
+    emu::setTracing(false);  // a trace entry per call would only cost time here
+    const std::string first = std::to_string(FIRST_USER_ID), group = std::to_string(GROUP_ID);
+    emu::execute("BEGIN; "
+                 "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                 std::to_string(users) + " - 1) INSERT INTO objects(server, id, name, type) SELECT 'FS3', " + first +
+                 " + i, printf('BENCH%06d', i), 1 FROM n WHERE " + std::to_string(users) + " > 0; " +
+                 (members == 0 ? std::string()
+                               : "INSERT INTO objects(server, id, name, type) VALUES ('FS3', " + group + ", '" + GROUP +
+                                     "', 2); INSERT INTO properties(server, object, name, flags) VALUES ('FS3', " +
+                                     group + ", 'GROUP_MEMBERS', 2); WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL "
+                                     "SELECT i + 1 FROM n WHERE i < " + std::to_string(members) +
+                                     " - 1) INSERT INTO set_slots(server, object, property, slot, member) SELECT "
+                                     "'FS3', " + group + ", 'GROUP_MEMBERS', i, " + first + " + i FROM n; ") +
+                 "COMMIT");
     // The client is loaded once, after the first copy is in place, so that it never reads the user's network.
     if (!client) {
         client = std::make_unique<kavel::TKavel>();
         if (!kavel::nwInit()) throw std::runtime_error("the client did not start: " + client->getLastError());
     }
-    userCount = 0;
-    for (const auto& [id, object] : server->bindery.objects())
-        if (object.type == emu::objtype::USER) ++userCount;
+    userCount = std::stoul(emu::query("SELECT count(*) FROM objects WHERE server = 'FS3' AND type = 1").at(0).at(0));
     current = std::make_pair(users, members);
     return userCount;
 }
@@ -175,7 +159,9 @@ void finish(benchmark::State& state, std::size_t listed, std::size_t expected, s
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * listed));
     state.SetComplexityN(state.range(0));
     state.counters["items"] = static_cast<double>(listed);
-    state.counters["calls/item"] = static_cast<double>(calls) / static_cast<double>(listed);
+    // The trace keeps a bounded number of calls: past half of it, the count would not be whole.
+    if (calls < emu::MAX_TRACE / 2)
+        state.counters["calls/item"] = static_cast<double>(calls) / static_cast<double>(listed);
 }
 
 void binderyListLibrary(benchmark::State& state) {
@@ -184,7 +170,7 @@ void binderyListLibrary(benchmark::State& state) {
     const std::size_t calls = callsOf([] { kavel::getBinderyList(FS3, nwtypes::OT_USER); });
     std::size_t listed = 0;
     for (auto _ : state) {
-        TStringList list = kavel::getBinderyList(FS3, nwtypes::OT_USER);
+        kavel::TStringList list = kavel::getBinderyList(FS3, nwtypes::OT_USER);
         listed = static_cast<std::size_t>(list.count());
         benchmark::DoNotOptimize(list);
     }
@@ -206,7 +192,7 @@ void memberListLibrary(benchmark::State& state) {
     const std::size_t calls = callsOf([] { kavel::getMemberList(FS3, GROUP, true); });
     std::size_t listed = 0;
     for (auto _ : state) {
-        TStringList list = kavel::getMemberList(FS3, GROUP, true);
+        kavel::TStringList list = kavel::getMemberList(FS3, GROUP, true);
         listed = static_cast<std::size_t>(list.count());
         benchmark::DoNotOptimize(list);
     }
@@ -222,9 +208,9 @@ void memberListRaw(benchmark::State& state) {
     finish(state, listed, members, calls);
 }
 
-// Users added to the small network: 1,000, 10,000 and 100,000.
+// Users added to the small network: 10,000, 100,000 and 1,000,000.
 void userCounts(benchmark::internal::Benchmark* b) {
-    b->ArgName("users")->RangeMultiplier(10)->Range(1000, 100000);
+    b->ArgName("users")->RangeMultiplier(10)->Range(10000, 1000000);
 }
 
 // Members of the group: up to 8,000, near the 255 segments of 32 slots a set can hold.

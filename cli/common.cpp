@@ -63,9 +63,12 @@ void addGlobalOptions(CLI::App& app) {
         ->check(CLI::ExistingDirectory)
         ->check(CLI::Validator(
             [](std::string& dir) -> std::string {
-                // A network is a directory with its description file; anything else would only fail later.
-                if (!std::filesystem::is_regular_file(std::filesystem::path(dir) / "network.json"))
-                    return "not a network directory (no network.json): " + dir;
+                // A network is a directory with its database (or a description still to import); anything else
+                // would only fail later.
+                const std::filesystem::path path(dir);
+                if (!std::filesystem::is_regular_file(path / "network.db") &&
+                    !std::filesystem::is_regular_file(path / "network.json"))
+                    return "not a network directory (no network.db): " + dir;
                 return {};
             },
             "", "network directory"));
@@ -104,7 +107,9 @@ Session::Session(bool requireNetwork) : pointed_(pointAtNetwork()) {
     available_ = kavel::nwInit();
     if (requireNetwork && !available_) {
         const std::int32_t code = loadCode != 0 ? loadCode : kavel::lasterror;
-        if (code != 0) fail("nwInit: network not available", code);
+        // A primary connection the client could not find leaves the mark of a missing entry point, though the
+        // entry points are there: the client has said why on standard error.
+        if (code != 0 && code != -1) fail("nwInit: network not available", code);
         failWithText("nwInit", "network not available");
     }
 }

@@ -47,6 +47,16 @@ int main(int argc, char** argv) {
     set_server_command(app);
     set_preferred_command(app);
     set_version_command(app);
+    set_volumes_command(app);
+    set_volume_command(app);
+    set_ndir_command(app);
+    set_file_command(app);
+    set_flag_command(app);
+    set_trustees_command(app);
+    set_restrict_command(app);
+    set_usage_command(app);
+    set_salvage_command(app);
+    set_network_command(app);
     set_nds_command(app);
 
     try {

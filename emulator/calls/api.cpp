@@ -6,12 +6,12 @@
 
 namespace emu::api {
 
-// Every entry point: the gate first, the model's answer only when the gate lets the call through.
-#define KAVEL_EMU_DEFINE(name, gate, ret, params, args)                                           \
-    ret NWAPI name params {                                                                       \
-        const detail::Gate passed(#name, nwclient::Gate::gate, #args, std::make_tuple args);     \
-        if (passed.blocked()) return static_cast<ret>(passed.code());                             \
-        return impl::name args;                                                                   \
+// Every entry point: the gate first, the model's answer only when the gate lets the call through, inside the
+// transaction the gate opened; nothing thrown ever leaves the client.
+#define KAVEL_EMU_DEFINE(name, gate, ret, params, args)                                       \
+    ret NWAPI name params {                                                                   \
+        detail::Gate passed(#name, nwclient::Gate::gate, #args, std::make_tuple args);        \
+        return passed.run<ret>([&] { return impl::name args; });                              \
     }
 KAVEL_CALWIN32_FUNCTIONS(KAVEL_EMU_DEFINE)
 KAVEL_CLXWIN32_FUNCTIONS(KAVEL_EMU_DEFINE)

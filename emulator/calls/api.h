@@ -1,6 +1,6 @@
 // The emulated client functions, one C++ function per entry of the client-function tables.
 // emu::api::F is what the stand-in libraries export as F: it passes the gate (trace, injected failures,
-// network loaded) and then runs emu::impl::F, which acts on the network model.
+// network open, transaction) and then runs emu::impl::F, which acts on the network model.
 #pragma once
 
 #include <kavel/client/nwclient.h>

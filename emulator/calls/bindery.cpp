@@ -6,21 +6,19 @@ namespace emu::impl {
 
 namespace {
 
-std::optional<Link> linkFor(NWCONN_HANDLE conn) { return link(net(), conn); }
-
 // An object named by the caller; names longer than a bindery name match nothing.
-const BinderyObject* objectNamed(const Server& s, const char* name, NWOBJ_TYPE type) {
+std::optional<BinderyObject> objectNamed(const Server& s, const char* name, NWOBJ_TYPE type) {
     const auto text = inText(name, nwrec::OBJECT_NAME_SIZE);
-    if (!text) return nullptr;
-    return s.bindery.find(*text, machineType(type));
+    if (!text) return std::nullopt;
+    return bindery::find(db(), s.name, *text, machineType(type));
 }
 
 }  // namespace
 
 NWCCODE NWGetObjectName(NWCONN_HANDLE conn, NWOBJ_ID objectID, char* objectName, NWOBJ_TYPE* objectType) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
-    const BinderyObject* o = l->server.bindery.find(machineId(objectID));
+    const auto o = bindery::find(db(), l->server.name, machineId(objectID));
     if (!o) return nwerr::NO_SUCH_OBJECT;
     if (objectName) nwbuf::put(objectName, nwrec::OBJECT_NAME_SIZE, o->name);
     if (objectType) *objectType = wireType(o->type);
@@ -28,10 +26,10 @@ NWCCODE NWGetObjectName(NWCONN_HANDLE conn, NWOBJ_ID objectID, char* objectName,
 }
 
 NWCCODE NWGetObjectID(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TYPE objectType, NWOBJ_ID* objectID) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     if (!objectName || !objectID) return nwerr::INVALID_PARAMETER;
-    const BinderyObject* o = objectNamed(l->server, objectName, objectType);
+    const auto o = objectNamed(l->server, objectName, objectType);
     if (!o) return nwerr::NO_SUCH_OBJECT;
     *objectID = wireId(o->id);
     return nwerr::SUCCESSFUL;
@@ -40,7 +38,7 @@ NWCCODE NWGetObjectID(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TYPE obj
 NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, NWOBJ_TYPE searchType, NWOBJ_ID* objectID,
                      char* objectName, NWOBJ_TYPE* objectType, nuint8* hasProperties, nuint8* objectFlags,
                      nuint8* objectSecurity) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     const auto pattern = inText(searchName, nwrec::OBJECT_NAME_SIZE);
     if (!pattern || !objectID) return nwerr::INVALID_PARAMETER;
@@ -52,12 +50,12 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, NWOBJ_TYPE sear
     // The iterator is the ID last handed out; all bits set starts the scan.
     const std::optional<ObjectId> after =
         *objectID == 0xFFFFFFFF ? std::nullopt : std::optional<ObjectId>(machineId(*objectID));
-    const BinderyObject* o = l->server.bindery.next(after, *pattern, machineType(searchType));
+    const auto o = bindery::next(db(), l->server.name, after, *pattern, machineType(searchType));
     if (!o) return nwerr::NO_SUCH_OBJECT;
     *objectID = wireId(o->id);
     if (objectName) nwbuf::put(objectName, nwrec::OBJECT_NAME_SIZE, o->name);
     if (objectType) *objectType = wireType(o->type);
-    if (hasProperties) *hasProperties = o->properties.empty() ? 0 : 0xFF;
+    if (hasProperties) *hasProperties = o->hasProperties ? 0xFF : 0;
     if (objectFlags) *objectFlags = o->flags;
     if (objectSecurity) *objectSecurity = o->security;
     return nwerr::SUCCESSFUL;
@@ -65,13 +63,13 @@ NWCCODE NWScanObject(NWCONN_HANDLE conn, const char* searchName, NWOBJ_TYPE sear
 
 NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TYPE objectType, const char* propertyName,
                             nuint8 segment, nuint8* value, nuint8* moreSegments, nuint8* propertyFlags) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     const auto propName = inText(propertyName, 16);
     if (!objectName || !propName || !value) return nwerr::INVALID_PARAMETER;
-    const BinderyObject* o = objectNamed(l->server, objectName, objectType);
+    const auto o = objectNamed(l->server, objectName, objectType);
     if (!o) return nwerr::NO_SUCH_OBJECT;
-    const Property* p = o->property(*propName);
+    const auto p = bindery::property(db(), l->server.name, o->id, *propName);
     if (!p) return nwerr::NO_SUCH_PROPERTY;
     const std::size_t count = p->segmentCount();
     if (segment == 0 || segment > count) return nwerr::NO_SUCH_SEGMENT;
@@ -79,15 +77,13 @@ NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TY
     const std::size_t index = segment - 1u;
     if (p->isSet()) {
         // Each slot holds an ID as stored: most significant byte first.
-        for (std::size_t i = 0; i < nwrec::SET_SLOTS; ++i) {
-            const std::size_t slot = index * nwrec::SET_SLOTS + i;
-            const ObjectId id = slot < p->slots.size() ? p->slots[slot] : 0;
-            nwbuf::writeAt<NWOBJ_ID>(value, 4 * i, wireId(id));
-        }
+        const std::vector<ObjectId> ids =
+            bindery::slots(db(), l->server.name, o->id, p->name, index * nwrec::SET_SLOTS, nwrec::SET_SLOTS);
+        for (std::size_t i = 0; i < nwrec::SET_SLOTS; ++i) nwbuf::writeAt<NWOBJ_ID>(value, 4 * i, wireId(ids[i]));
     } else {
         const std::size_t from = index * nwrec::PROPERTY_SEGMENT_SIZE;
-        const std::size_t n = std::min(nwrec::PROPERTY_SEGMENT_SIZE, p->bytes.size() - from);
-        std::memcpy(value, p->bytes.data() + from, n);
+        const std::size_t n = std::min(nwrec::PROPERTY_SEGMENT_SIZE, p->value.size() - from);
+        std::memcpy(value, p->value.data() + from, n);
     }
     if (moreSegments) *moreSegments = segment < count ? 0xFF : 0;
     if (propertyFlags) *propertyFlags = p->flags;
@@ -96,55 +92,53 @@ NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TY
 
 NWCCODE NWIsObjectInSet(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TYPE objectType, const char* propertyName,
                         const char* memberName, NWOBJ_TYPE memberType) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     const auto propName = inText(propertyName, 16);
     if (!objectName || !propName || !memberName) return nwerr::INVALID_PARAMETER;
-    const BinderyObject* o = objectNamed(l->server, objectName, objectType);
+    const auto o = objectNamed(l->server, objectName, objectType);
     if (!o) return nwerr::NO_SUCH_OBJECT;
-    const Property* p = o->property(*propName);
+    const auto p = bindery::property(db(), l->server.name, o->id, *propName);
     if (!p) return nwerr::NO_SUCH_PROPERTY;
     if (!p->isSet()) return nwerr::PROPERTY_NOT_SET;
-    const BinderyObject* m = objectNamed(l->server, memberName, memberType);
+    const auto m = objectNamed(l->server, memberName, memberType);
     if (!m) return nwerr::NO_SUCH_OBJECT;
-    return p->contains(m->id) ? nwerr::SUCCESSFUL : nwerr::NO_SUCH_MEMBER;
+    return bindery::inSet(db(), l->server.name, o->id, p->name, m->id) ? nwerr::SUCCESSFUL : nwerr::NO_SUCH_MEMBER;
 }
 
 NWCCODE NWVerifyObjectPassword(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TYPE objectType,
                                const char* password) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     const auto given = inText(password, 256);
     if (!objectName || !given) return nwerr::INVALID_PARAMETER;
-    const BinderyObject* o = objectNamed(l->server, objectName, objectType);
+    const auto o = objectNamed(l->server, objectName, objectType);
     if (!o) return nwerr::NO_SUCH_OBJECT;
-    const std::string expected = o->password.value_or(std::string{});
-    return *given == expected ? nwerr::SUCCESSFUL : nwerr::FAILURE;
+    return bindery::verifyPassword(db(), l->server.name, o->id, *given) ? nwerr::SUCCESSFUL : nwerr::FAILURE;
 }
 
 NWCCODE NWCheckConsolePrivileges(NWCONN_HANDLE conn) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
-    return hasConsoleRights(l->server, l->conn.object) ? nwerr::SUCCESSFUL : nwerr::NOT_BINDERY_ADMIN;
+    return access::hasConsoleRights(db(), l->server, l->conn.object) ? nwerr::SUCCESSFUL : nwerr::NOT_BINDERY_ADMIN;
 }
 
 NWCCODE NWIsManager(NWCONN_HANDLE conn) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
-    return isManager(l->server, l->conn.object) ? nwerr::SUCCESSFUL : nwerr::NOT_BINDERY_ADMIN;
+    return access::isManager(db(), l->server.name, l->conn.object) ? nwerr::SUCCESSFUL : nwerr::NOT_BINDERY_ADMIN;
 }
 
 NWCCODE NWGetObjectConnectionNumbers(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TYPE objectType,
                                      nuint16* numConns, NWCONN_NUM* connList, nuint16 maxConns) {
-    const auto l = linkFor(conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     if (!objectName || !numConns || (maxConns > 0 && !connList)) return nwerr::INVALID_PARAMETER;
-    const BinderyObject* o = objectNamed(l->server, objectName, objectType);
+    const auto o = objectNamed(l->server, objectName, objectType);
     if (!o) return nwerr::NO_SUCH_OBJECT;
-    const std::vector<std::uint16_t> numbers = l->server.connectionsOf(o->id);
-    const std::size_t n = std::min<std::size_t>(numbers.size(), maxConns);
-    std::copy_n(numbers.begin(), n, connList);
-    *numConns = static_cast<nuint16>(n);
+    const std::vector<std::uint16_t> numbers = connections::of(db(), l->server.name, o->id, maxConns);
+    std::copy(numbers.begin(), numbers.end(), connList);
+    *numConns = static_cast<nuint16>(numbers.size());
     return nwerr::SUCCESSFUL;
 }
 

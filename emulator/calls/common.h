@@ -1,5 +1,6 @@
 // What the client functions share: byte orders on the wire, reading input texts, finding the server and
-// connection behind a handle, and writing dates and counters into records.
+// connection behind a handle, and writing dates and counters into records. Each function runs inside the
+// transaction its gate opened and reaches the network through db().
 #pragma once
 
 #include <cstddef>
@@ -8,11 +9,18 @@
 #include <optional>
 #include <string>
 
-#include "control/state.h"
-#include "model/network.h"
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwclient.h>
 #include <kavel/client/nwerrors.h>
+#include <kavel/client/objtypes.h>
+
+#include "control/state.h"
+#include "model/access.h"
+#include "model/bindery.h"
+#include "model/connections.h"
+#include "model/servers.h"
+#include "model/types.h"
+#include "model/workstation.h"
 
 namespace emu::calls {
 
@@ -33,8 +41,8 @@ inline ObjectId machineId(NWOBJ_ID wire) {
 }
 
 // Type codes are the type number with its two bytes swapped: type 1 is 0x0100, whatever the host.
-inline NWOBJ_TYPE wireType(std::uint16_t type) { return static_cast<NWOBJ_TYPE>((type & 0xFF) << 8 | type >> 8); }
-inline std::uint16_t machineType(NWOBJ_TYPE code) { return static_cast<std::uint16_t>((code & 0xFF) << 8 | code >> 8); }
+inline NWOBJ_TYPE wireType(std::uint16_t type) { return nwobj::codeOf(type); }
+inline std::uint16_t machineType(NWOBJ_TYPE code) { return nwobj::numberOf(code); }
 
 // An input text, zero-terminated by contract; never read beyond limit bytes. Empty optional for null.
 inline std::optional<std::string> inText(const char* text, std::size_t limit = 1024) {
@@ -42,19 +50,11 @@ inline std::optional<std::string> inText(const char* text, std::size_t limit = 1
     return std::string(text, ::strnlen(text, limit));
 }
 
-// The server and both ends of a connection handle.
-struct Link {
-    ClientConnection& client;
-    Server& server;
-    Connection& conn;
-};
-inline std::optional<Link> link(Network& net, NWCONN_HANDLE handle) {
-    ClientConnection* c = net.workstation.connection(handle);
-    Server* s = c ? net.server(c->server) : nullptr;
-    Connection* sc = s ? s->connection(c->number) : nullptr;
-    if (!sc) return std::nullopt;
-    return Link{*c, *s, *sc};
-}
+// A message as the 128-byte buffers carry it: at most 127 characters, never read beyond them.
+inline std::optional<std::string> messageText(const char* message) { return inText(message, nwrec::MESSAGE_SIZE - 1); }
+
+// Both ends of a connection handle.
+inline std::optional<Link> link(NWCONN_HANDLE handle) { return connections::link(detail::db(), handle); }
 
 // year-1900, month, day, hour, minute, second, weekday: the client's seven date-and-time bytes.
 inline void putDateTime(std::uint8_t* out, const DateTime& t) {
@@ -84,53 +84,11 @@ inline std::uint32_t ticksBetween(const DateTime& from, const DateTime& to) {
     return ticks > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<std::uint32_t>(ticks);
 }
 
-// Objects the given object counts as: itself and its security equivalences (groups included).
-inline bool isEquivalentTo(const Server& s, ObjectId who, ObjectId target) {
-    if (who == 0) return false;
-    if (who == target) return true;
-    const BinderyObject* o = s.bindery.find(who);
-    const Property* eq = o ? o->property("SECURITY_EQUALS") : nullptr;
-    return eq && eq->isSet() && eq->contains(target);
-}
-
-// SUPERVISOR of a server's bindery, 0 when it has none.
-inline ObjectId supervisorOf(const Server& s) {
-    const BinderyObject* o = s.bindery.find("SUPERVISOR", objtype::USER);
-    return o ? o->id : 0;
-}
-
-// Console operator: SUPERVISOR, an object equivalent to it, or one that counts as a member of the OPERATORS
-// set of the server's own bindery object.
-inline bool hasConsoleRights(const Server& s, ObjectId who) {
-    if (who == 0) return false;
-    const ObjectId sup = supervisorOf(s);
-    if (sup != 0 && isEquivalentTo(s, who, sup)) return true;
-    const BinderyObject* self = s.bindery.find(s.name, objtype::FILE_SERVER);
-    const Property* ops = self ? self->property("OPERATORS") : nullptr;
-    if (!ops || !ops->isSet()) return false;
-    for (ObjectId m : ops->slots)
-        if (m != 0 && isEquivalentTo(s, who, m)) return true;
-    return false;
-}
-
-// Manager: SUPERVISOR, an equivalent, or one that counts as a member of SUPERVISOR's MANAGERS set.
-inline bool isManager(const Server& s, ObjectId who) {
-    if (who == 0) return false;
-    const ObjectId sup = supervisorOf(s);
-    if (sup == 0) return false;
-    if (isEquivalentTo(s, who, sup)) return true;
-    const Property* managers = s.bindery.find(sup)->property("MANAGERS");
-    if (!managers || !managers->isSet()) return false;
-    for (ObjectId m : managers->slots)
-        if (m != 0 && isEquivalentTo(s, who, m)) return true;
-    return false;
-}
-
 // The workstation's primary connection, as both the connection-control and the calls library report it.
-inline NWCCODE primaryHandle(Network& net, NWCONN_HANDLE* out) {
+inline NWCCODE primaryHandle(NWCONN_HANDLE* out) {
     if (!out) return nwerr::INVALID_PARAMETER;
-    const NWCONN_HANDLE primary = net.workstation.primary;
-    if (primary == 0 || !link(net, primary)) return nwerr::NO_CONNECTION_TO_SERVER;
+    const NWCONN_HANDLE primary = workstation::get(detail::db()).primary;
+    if (primary == 0 || !link(primary)) return nwerr::NO_CONNECTION_TO_SERVER;
     *out = primary;
     return nwerr::SUCCESSFUL;
 }
@@ -140,8 +98,7 @@ inline NWCCODE primaryHandle(Network& net, NWCONN_HANDLE* out) {
 namespace emu::impl {
 // The names every client function's source works with.
 using namespace emu::calls;
-using detail::changed;
-using detail::net;
+using detail::db;
 using detail::note;
 using detail::noting;
 }  // namespace emu::impl

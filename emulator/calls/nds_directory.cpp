@@ -17,8 +17,7 @@ using nds::Entry;
 
 constexpr std::size_t kNameOut = ndsrec::DN_BUFFER_SIZE;
 
-nds::Store& store() { return net(); }
-void saved() { detail::changed(); }
+nds::Store& store() { return db(); }
 
 NWDSCCODE code(std::uint32_t netwareCode) { return static_cast<NWDSCCODE>(netwareCode); }
 
@@ -254,7 +253,6 @@ NWDSCCODE NWDSModifyObject(NWDSContextHandle context, const char* objectName, ni
     }
     for (const auto& [name, values] : after) nds::setTexts(store(), found, name, values);
     if (iterationHandle) *iterationHandle = ndsrec::NO_MORE_ITERATIONS;
-    saved();
     return 0;
 }
 
@@ -268,7 +266,10 @@ NWDSCCODE NWDSAddObject(NWDSContextHandle context, const char* objectName, nint3
     const auto tree = nds::workingTree(store());
     if (!tree) return ndserr::NO_REFERRALS;
     if (dn.empty()) return ndserr::INVALID_DS_NAME;
-    if (nds::find(store(), *tree, dn)) return ndserr::ENTRY_ALREADY_EXISTS;
+    // The directory finds objects by their name without types, so that name may be held only once.
+    Dn bare = dn;
+    for (nds::Rdn& part : bare) part.type.clear();
+    if (nds::find(store(), *tree, bare)) return ndserr::ENTRY_ALREADY_EXISTS;
     Dn parentDn = nds::parent(dn);
     if (!parentDn.empty()) {
         auto p = nds::find(store(), *tree, parentDn);
@@ -289,7 +290,7 @@ NWDSCCODE NWDSAddObject(NWDSContextHandle context, const char* objectName, nint3
     Dn kept{leaf};
     kept.insert(kept.end(), parentDn.begin(), parentDn.end());
     nds::add(store(), *tree, kept, objectClass);
-    const Entry added{*tree, kept, objectClass};
+    const Entry added = *nds::find(store(), *tree, kept);
     for (const Buf_T::Item& item : objectInfo->items) {
         if (equalsIgnoreCase(item.attribute, "Object Class") || isHidden(item.attribute)) continue;
         const nuint32 syntax = nds::syntaxOf(item.attribute);
@@ -298,7 +299,6 @@ NWDSCCODE NWDSAddObject(NWDSContextHandle context, const char* objectName, nint3
         nds::setTexts(store(), added, item.attribute, values);
     }
     if (iterationHandle) *iterationHandle = ndsrec::NO_MORE_ITERATIONS;
-    saved();
     return 0;
 }
 
@@ -307,7 +307,6 @@ NWDSCCODE NWDSRemoveObject(NWDSContextHandle context, const char* objectName) {
     if (const NWDSCCODE c = lookup(context, objectName, found)) return c;
     if (nds::childCount(store(), found) > 0) return ndserr::ENTRY_IS_NOT_LEAF;
     nds::remove(store(), found);
-    saved();
     return 0;
 }
 
@@ -317,7 +316,6 @@ NWDSCCODE NWDSGenerateObjectKeyPair(NWDSContextHandle context, const char* objec
     if (const NWDSCCODE c = lookup(context, objectName, found)) return c;
     if (!objectPassword) return ndserr::NULL_POINTER;
     nds::setPassword(store(), found, secretText(objectPassword));
-    saved();
     return 0;
 }
 
@@ -420,7 +418,6 @@ NWDSCCODE NWDSLogin(NWDSContextHandle context, nuint32, const char* objectName, 
     for (std::uint32_t handle : nds::handles(store()))
         if (treeServer(handle, found.tree)) nds::authenticate(store(), handle);
     nds::setTexts(store(), found, "Login Time", {DateTime::hostNow().text()});
-    saved();
     return 0;
 }
 
@@ -428,7 +425,6 @@ NWDSCCODE NWDSLogout(NWDSContextHandle context) {
     if (!Client::get().context(context)) return ndserr::BAD_CONTEXT;
     if (!nds::login(store())) return ndserr::NOT_LOGGED_IN;
     nds::setLogin(store(), std::nullopt);
-    saved();
     return 0;
 }
 
@@ -446,7 +442,6 @@ NWDSCCODE NWDSChangeObjectPassword(NWDSContextHandle context, nuint32, const cha
     if (const NWDSCCODE c = lookup(context, objectName, found)) return c;
     if (!nds::passwordMatches(store(), found, secretText(oldPassword))) return ndserr::FAILED_AUTHENTICATION;
     nds::setPassword(store(), found, secretText(newPassword));
-    saved();
     return 0;
 }
 
@@ -460,7 +455,6 @@ NWDSCCODE NWDSOpenConnToNDSServer(NWDSContextHandle context, const char* serverN
     const auto handle = nds::connect(store(), s->server);
     if (!handle) return code(nwerr::NO_FREE_CONNECTION_SLOTS);
     *conn = *handle;
-    saved();
     return 0;
 }
 
@@ -475,7 +469,6 @@ NWDSCCODE NWDSAuthenticate(NWCONN_HANDLE conn, nuint32, void*) {
     if (!login) return ndserr::NOT_LOGGED_IN;
     if (!treeServer(conn, login->tree)) return ndserr::INVALID_CONN_HANDLE;
     nds::authenticate(store(), conn);
-    saved();
     return 0;
 }
 
@@ -525,7 +518,6 @@ NWDSCCODE NWSetPreferredDSTree(nuint16 length, const char* treeName) {
     const auto tree = nds::treeNamed(store(), name);
     if (!tree) return code(nwerr::UNKNOWN_FILE_SERVER);
     nds::setPreferredTree(store(), *tree);
-    saved();
     return 0;
 }
 
@@ -558,13 +550,11 @@ NWDSCCODE NWDSScanForAvailableTrees(NWDSContextHandle context, NWCONN_HANDLE, co
 
 NWDSCCODE NWCCCloseConn(NWCONN_HANDLE conn) {
     if (!nds::close(store(), conn)) return code(nwerr::INVALID_CONNECTION);
-    saved();
     return 0;
 }
 
 NWDSCCODE NWCCLicenseConn(NWCONN_HANDLE conn) {
     if (!nds::license(store(), conn)) return code(nwerr::INVALID_CONNECTION);
-    saved();
     return 0;
 }
 

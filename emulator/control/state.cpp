@@ -1,14 +1,21 @@
 #include "control/state.h"
 
+#include <dlfcn.h>
+#include <pthread.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <system_error>
 
 #include <kavel/client/nwerrors.h>
+
+#include "model/transfer.h"
 
 #ifndef KAVEL_DEMO_NETWORK_DIR
 #define KAVEL_DEMO_NETWORK_DIR ""
@@ -23,21 +30,22 @@ State& State::get() {
     return state;
 }
 
+State::State() {
+    // A connection is never carried into a child process: the child opens its own on its first call.
+    ::pthread_atfork(nullptr, nullptr, [] { State::get().inherited_ = true; });
+}
+
 State::~State() {
-    for (const fs::path& p : copies_) {
+    net_.reset();
+    for (const fs::path& p : copies) {
         std::error_code ec;
         fs::remove_all(p, ec);
     }
 }
 
-void copyTree(const fs::path& from, const fs::path& to) {
-    if (!fs::is_directory(from))
-        throw fs::filesystem_error("not a network directory", from, std::make_error_code(std::errc::not_a_directory));
-    fs::create_directories(to);
-    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
+// ---- where networks are
 
-fs::path defaultNetworkDir() {
+fs::path networkDirectoryName() {
     if (const char* env = std::getenv("KAVEL_NETWORK"); env && *env) return env;
     fs::path base;
     if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && *xdg == '/')
@@ -46,131 +54,106 @@ fs::path defaultNetworkDir() {
         base = fs::path(home) / ".local" / "state";
     else
         throw std::runtime_error("neither KAVEL_NETWORK nor HOME is set");
-    const fs::path dir = base / "kavel" / "network";
-    if (fs::exists(dir / "network.json")) return dir;
-    // First use: the demo network is copied beside its final place and renamed into it, so that a copy cut
-    // short is never taken for a network.
-    const fs::path demo = KAVEL_DEMO_NETWORK_DIR;
-    if (demo.empty() || !fs::exists(demo / "network.json"))
-        throw std::runtime_error("the demo network is not installed (" + demo.string() + ")");
-    const fs::path partial = base / "kavel" / ("network.partial." + std::to_string(::getpid()));
+    return base / "kavel" / "network";
+}
+
+fs::path demoNetworkDir() {
+    // Installed, the demo network lies in share/kavel/networks/demo beside the lib/ folder of this library.
+    Dl_info info{};
+    if (::dladdr(reinterpret_cast<const void*>(&demoNetworkDir), &info) != 0 && info.dli_fname) {
+        std::error_code ec;
+        const fs::path lib = fs::canonical(info.dli_fname, ec);
+        const fs::path installed = lib.parent_path().parent_path() / "share" / "kavel" / "networks" / "demo";
+        if (!ec && fs::is_regular_file(installed / DESCRIPTION_FILE, ec)) return installed;
+    }
+    return KAVEL_DEMO_NETWORK_DIR;
+}
+
+fs::path defaultNetworkDir() {
+    const fs::path dir = networkDirectoryName();
+    if (std::getenv("KAVEL_NETWORK") && *std::getenv("KAVEL_NETWORK")) return dir;  // named: used, never created
+    // Anything at that name, even a dangling link, is the user's: it is opened as it is, never replaced.
     std::error_code ec;
-    fs::remove_all(partial, ec);
-    copyTree(demo, partial);
-    if (fs::exists(dir)) fs::remove_all(dir);  // a directory without network.json holds nothing to keep
-    fs::rename(partial, dir);
+    if (fs::exists(fs::symlink_status(dir, ec))) return dir;
+    const fs::path demo = demoNetworkDir();
+    if (demo.empty() || !fs::is_regular_file(demo / DESCRIPTION_FILE, ec))
+        throw std::runtime_error("the demo network is not installed (" + demo.string() + ")");
+    fs::create_directories(dir.parent_path());
+    try {
+        createNetwork(demo / DESCRIPTION_FILE, dir);
+    } catch (const std::exception&) {
+        // Another process may have set it up meanwhile; then that one is the user's network.
+        if (fs::is_directory(dir, ec)) return dir;
+        throw;
+    }
     return dir;
 }
 
-void State::setDirectory(const fs::path& dir) {
-    dir_ = dir;
-    file_ = dir / "network.json";
-}
+// ---- the open network
 
 void State::use(const fs::path& dir, std::optional<fs::path> copySource) {
-    setDirectory(dir);
+    close();
+    dir_ = dir;
     copySource_ = std::move(copySource);
-    net_.reset();
-    fileId_.reset();
-    tried_ = false;
-    loadError_.clear();
 }
 
-void State::load() {
+void State::close() {
+    if (net_ && inherited_) net_->abandon();
+    inherited_ = false;
+    net_.reset();
+    tried_ = false;
+    openError_.clear();
+}
+
+void State::report(const std::string& reason) {
+    // The client has no other way to tell a user why the network is unavailable; once per reason.
+    if (reported_ == reason) return;
+    std::fprintf(stderr, "kavel client: %s\n", reason.c_str());
+    reported_ = reason;
+}
+
+Network* State::network(bool retry) {
+    if (inherited_) close();
+    if (net_) return net_.get();
+    if (tried_ && !retry) return nullptr;
     tried_ = true;
-    net_.reset();
-    fileId_.reset();
     try {
-        if (dir_.empty()) setDirectory(defaultNetworkDir());
-        net_ = Network::load(dir_);
-        loadError_.clear();
-        remember();
+        if (dir_.empty()) dir_ = defaultNetworkDir();
+        net_ = openOrImport(dir_);
+        openError_.clear();
     } catch (const std::exception& e) {
-        // The client has no other way to tell a user why the network is unavailable; once per reason.
-        loadError_ = e.what();
-        if (shownError_ != loadError_) std::fprintf(stderr, "kavel client: network not available: %s\n", e.what());
-        shownError_ = loadError_;
+        openError_ = e.what();
+        report("network not available: " + openError_);
     }
-}
-
-void State::reload() {
-    tried_ = false;
-    load();
-}
-
-Network* State::ensureLoaded(bool retry) {
-    if (net_) {
-        // Another process (the kavel tool, a second test process) may have saved the network since.
-        if (fileChanged()) {
-            try {
-                Network fresh = Network::load(dir_);
-                net_ = std::move(fresh);
-                remember();
-            } catch (const std::exception&) {
-                // A half-edited file by hand: keep working with what was loaded.
-                remember();
-            }
-        }
-        return &*net_;
-    }
-    if (!tried_ || retry) load();
-    return net_ ? &*net_ : nullptr;
+    return net_.get();
 }
 
 Network& State::require() {
-    if (Network* n = ensureLoaded(true)) return *n;
-    throw std::runtime_error("network not available: " + loadError_);
+    if (Network* n = network(true)) return *n;
+    throw std::runtime_error("network not available: " + openError_);
 }
 
-Network& State::current() {
-    if (net_) return *net_;
-    return require();
-}
-
-void State::saveNow() {
-    require().save();
-    remember();
-}
-
-void State::changed() {
-    if (!net_) return;
-    try {
-        saveNow();
-    } catch (const std::exception& e) {
-        if (!saveErrorShown_) std::fprintf(stderr, "kavel client: changes not saved: %s\n", e.what());
-        saveErrorShown_ = true;
-    }
-}
-
-namespace {
-std::optional<std::tuple<std::uintmax_t, std::uintmax_t, std::uintmax_t, std::int64_t>> statFile(const fs::path& p) {
-    struct stat st {};
-    if (::stat(p.c_str(), &st) != 0) return std::nullopt;
-    return std::make_tuple(static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino),
-                           static_cast<std::uintmax_t>(st.st_size),
-                           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec);
-}
-}  // namespace
-
-void State::remember() {
-    const auto st = statFile(file());
-    if (!st) {
-        fileId_.reset();
-        return;
-    }
-    fileId_ = FileId{std::get<0>(*st), std::get<1>(*st), std::get<2>(*st), std::get<3>(*st)};
-}
-
-bool State::fileChanged() const {
-    const auto st = statFile(file());
-    if (!st || !fileId_) return false;
-    return !(FileId{std::get<0>(*st), std::get<1>(*st), std::get<2>(*st), std::get<3>(*st)} == *fileId_);
+void State::record(std::string_view function, std::string args) {
+    // Bounded: the oldest half goes once the trace is full, so a long run keeps its latest calls.
+    if (trace.size() >= MAX_TRACE) trace.erase(trace.begin(), trace.begin() + static_cast<std::ptrdiff_t>(MAX_TRACE / 2));
+    trace.push_back({std::string(function), std::move(args)});
 }
 
 // ---- trace text
 
+namespace {
+
+bool isSecret(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return lower.find("password") != std::string::npos || lower.find("secret") != std::string::npos;
+}
+
+}  // namespace
+
 std::string formatValue(std::string_view name, const char* text) {
     if (!text) return std::string(name) + "=null";
+    if (isSecret(name)) return std::string(name) + "=***";
     std::string out = std::string(name) + "=\"";
     // Inputs are zero-terminated by contract; the trace still reads no more than a long path's worth.
     for (std::size_t i = 0; i < 512 && text[i]; ++i) {
@@ -205,23 +188,71 @@ std::string formatValue(std::string_view name, std::uint64_t value, int bits) {
 
 // ---- the gate
 
-void Gate::decide(std::string_view function, nwclient::Gate needs) {
+std::uint32_t codeFor(const StoreError& e) {
+    switch (e.code()) {
+        case SQLITE_FULL: return nwerr::INSUFFICIENT_SPACE;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return nwerr::BINDERY_LOCKED;
+        default: return nwerr::IO_FAILURE;
+    }
+}
+
+void Gate::enter(std::string_view function) {
     State& s = State::get();
-    if (const auto it = s.failures.find(function); it != s.failures.end()) {
+    if (!s.failures.empty()) {
+        if (const auto it = s.failures.find(function); it != s.failures.end()) {
+            blocked_ = true;
+            code_ = it->second;
+            return;
+        }
+    }
+    if (needs_ == nwclient::Gate::NONE) return;
+    Network* net = s.network(function == "NWCallsInit");
+    if (!net) {
         blocked_ = true;
-        code_ = it->second;
+        code_ = nwerr::REQUESTER_FAILURE;
         return;
     }
-    if (needs == nwclient::Gate::NONE) return;
-    if (!s.ensureLoaded(function == "NWCallsInit")) {
+    try {
+        transaction_.emplace(net->db(),
+                             needs_ == nwclient::Gate::CHANGE ? Transaction::Kind::Write : Transaction::Kind::Read);
+    } catch (const StoreError& e) {
         blocked_ = true;
+        code_ = codeFor(e);
+        s.report("the network cannot be used now: " + std::string(e.what()));
+    }
+}
+
+bool Gate::finish() {
+    if (!transaction_) return true;
+    try {
+        transaction_->commit();
+        return true;
+    } catch (...) {
+        fail();
+        return false;
+    }
+}
+
+void Gate::fail() {
+    if (transaction_) transaction_->rollback();
+    try {
+        throw;
+    } catch (const StoreError& e) {
+        code_ = codeFor(e);
+        State::get().report(needs_ == nwclient::Gate::CHANGE ? "the change was not saved: " + std::string(e.what())
+                                                               : "the network cannot be read: " + std::string(e.what()));
+    } catch (const std::exception& e) {
+        code_ = nwerr::REQUESTER_FAILURE;
+        State::get().report(e.what());
+    } catch (...) {
         code_ = nwerr::REQUESTER_FAILURE;
     }
 }
 
-Network& net() { return State::get().current(); }
+Network& network() { return State::get().current(); }
 
-void changed() { State::get().changed(); }
+Db& db() { return network().db(); }
 
 bool noting() {
     const State& s = State::get();

@@ -1,11 +1,12 @@
 // The emulator's process-wide state and the gate every client function passes first: the call goes into the
-// trace, an injected failure answers it, and the network is loaded (or reloaded after another process
-// changed it) before the function acts.
+// trace, an injected failure answers it, the network is opened, and the call runs in one transaction of the
+// kind its table line asks for (none, a read snapshot, or a change that is committed when the call is done).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -15,9 +16,10 @@
 #include <vector>
 
 #include <kavel/client/nwclient.h>
+#include <kavelemu/control.h>
 
-#include "control/emucontrol.h"
-#include "model/network.h"
+#include "model/db.h"
+#include "model/store.h"
 
 namespace emu::detail {
 
@@ -27,56 +29,49 @@ public:
 
     std::recursive_mutex mutex;
     std::vector<Call> trace;
-    bool tracing = true;
+    bool tracing = false;
     std::map<std::string, std::uint32_t, std::less<>> failures;
 
-    // The loaded model, loading it on first use; null when it cannot be loaded (loadError says why).
-    // retry: try again after an earlier failure.
-    Network* ensureLoaded(bool retry);
-    Network& require();  // ensureLoaded or throw
-    Network& current();  // the model the gate has loaded for this call
-    void changed();      // saves the model after a change; a failure is reported once
-    void saveNow();      // saves the model; throws when it cannot
+    // The open network, opening it on first use; null when it cannot be opened (openError says why, and the
+    // reason has been written once to standard error). retry: try again after an earlier failure.
+    Network* network(bool retry);
+    Network& require();  // network(true) or throw std::runtime_error with the reason
+    // The network the gate opened for the call under way.
+    Network& current() { return net_ ? *net_ : require(); }
+    // Points the emulator at dir; copySource: the description folder dir is a throw-away import of.
     void use(const std::filesystem::path& dir, std::optional<std::filesystem::path> copySource);
-    void reload();
+    void close();
     const std::optional<std::filesystem::path>& copySource() const { return copySource_; }
     const std::filesystem::path& directory() const { return dir_; }
-    const std::string& loadError() const { return loadError_; }
+    const std::string& openError() const { return openError_; }
+    // Writes a reason to standard error, once per reason.
+    void report(const std::string& reason);
+    void record(std::string_view function, std::string args);
+
+    std::vector<std::filesystem::path> copies;  // removed when the process ends
 
     ~State();
 
 private:
-    State() = default;
-    void load();
-    void remember();  // the identity of network.json as loaded or saved
-    bool fileChanged() const;
-    void setDirectory(const std::filesystem::path& dir);
-    const std::filesystem::path& file() const { return file_; }
-
+    State();
     std::filesystem::path dir_;
-    std::filesystem::path file_;  // dir_/network.json, looked at on every call
     std::optional<std::filesystem::path> copySource_;
-    std::vector<std::filesystem::path> copies_;  // removed when the process ends
-    std::optional<Network> net_;
+    std::unique_ptr<Network> net_;
+    bool inherited_ = false;  // net_ was opened by the parent of this process
     bool tried_ = false;
-    std::string loadError_;
-    std::string shownError_;
-    struct FileId {
-        std::uintmax_t dev = 0, ino = 0, size = 0;
-        std::int64_t mtimeNs = 0;
-        bool operator==(const FileId&) const = default;
-    };
-    std::optional<FileId> fileId_;
-    bool saveErrorShown_ = false;
-
-    friend std::string emu::openNetworkCopy(const std::string&);
+    std::string openError_;
+    std::string reported_;
 };
 
+// ---- where networks are
+
+// $KAVEL_NETWORK, else the user's own network directory; nothing is created.
+std::filesystem::path networkDirectoryName();
 // The directory the network is read from when no test chose one: KAVEL_NETWORK, else the user's copy of
-// the demo network (made on first use).
+// the demo network, set up when the directory does not exist.
 std::filesystem::path defaultNetworkDir();
-// Copies a directory tree; throws std::filesystem::filesystem_error.
-void copyTree(const std::filesystem::path& from, const std::filesystem::path& to);
+// The demo network's description folder: installed beside the emulator, else the source tree's.
+std::filesystem::path demoNetworkDir();
 
 // ---- argument text for the trace
 
@@ -125,29 +120,47 @@ std::string formatArgs(std::string_view names, const std::tuple<A...>& args) {
     return out;
 }
 
-// Passes a call: records it, then answers an injected failure or a missing network.
+// Passes a call: records it, answers an injected failure or a network that cannot be opened, and runs the
+// call in its transaction. A change that cannot be saved answers the client's code for why.
 class Gate {
 public:
     template <typename... A>
     Gate(const char* function, nwclient::Gate needs, const char* argNames, const std::tuple<A...>& args)
-        : lock_(State::get().mutex) {
+        : lock_(State::get().mutex), needs_(needs) {
         State& s = State::get();
-        if (s.tracing) s.trace.push_back({function, formatArgs(argNames, args)});
-        decide(function, needs);
+        if (s.tracing) s.record(function, formatArgs(argNames, args));
+        enter(function);
     }
-    bool blocked() const { return blocked_; }
-    std::uint32_t code() const { return code_; }
+
+    template <typename R, typename F>
+    R run(F&& call) {
+        if (blocked_) return static_cast<R>(code_);
+        try {
+            const R result = call();
+            if (finish()) return result;
+        } catch (...) {
+            fail();
+        }
+        return static_cast<R>(code_);
+    }
 
 private:
-    void decide(std::string_view function, nwclient::Gate needs);
+    void enter(std::string_view function);
+    bool finish();  // commits; false with code_ set when that fails
+    void fail();    // the current exception ended the call: rolls back and sets code_
     std::unique_lock<std::recursive_mutex> lock_;
+    nwclient::Gate needs_;
+    std::optional<Transaction> transaction_;
     bool blocked_ = false;
     std::uint32_t code_ = 0;
 };
 
-// For the functions: the loaded network, a change to save, and a detail to add to the current trace entry.
-Network& net();
-void changed();
+// The client's completion code for a failure of the store.
+std::uint32_t codeFor(const StoreError& e);
+
+// For the functions: the open network and its database, and a detail to add to the current trace entry.
+Network& network();
+Db& db();
 void note(const std::string& text);
 // Whether a note would be kept: callers skip building its text when not.
 bool noting();

@@ -1,573 +1,352 @@
 #include "model/nds.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdlib>
 
-#include "model/network.h"
-
-namespace emu::nds {
-
-namespace {
-
-bool sameText(std::string_view a, std::string_view b) { return equalsIgnoreCase(a, b); }
-
-bool samePart(const Rdn& a, const Rdn& b) {
-    return sameText(a.value, b.value) && (a.type.empty() || b.type.empty() || sameText(a.type, b.type));
-}
-
-// The parts of a name between its leading and trailing dots; a backslash keeps the next character.
-NWDSCCODE splitParts(std::string_view text, Dn& parts) {
-    std::string current;
-    std::vector<std::string> raw;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (static_cast<unsigned char>(c) < 0x20) return ndserr::ILLEGAL_DS_NAME;
-        if (c == '\\') {
-            if (++i == text.size()) return ndserr::INVALID_DS_NAME;
-            current += '\\';
-            current += text[i];
-        } else if (c == '.') {
-            raw.push_back(current);
-            current.clear();
-        } else {
-            current += c;
-        }
-    }
-    raw.push_back(current);
-    for (const std::string& part : raw) {
-        Rdn rdn;
-        std::string* into = &rdn.value;
-        for (std::size_t i = 0; i < part.size(); ++i) {
-            if (part[i] == '\\') {
-                *into += part[++i];
-            } else if (part[i] == '=' && into == &rdn.value && rdn.type.empty()) {
-                rdn.type = rdn.value;
-                rdn.value.clear();
-                if (rdn.type.empty()) return ndserr::INVALID_DS_NAME;
-            } else {
-                *into += part[i];
-            }
-        }
-        if (rdn.value.empty()) return ndserr::INVALID_DS_NAME;
-        parts.push_back(std::move(rdn));
-    }
-    return 0;
-}
-
-std::string escaped(std::string_view value) {
-    std::string out;
-    for (char c : value) {
-        if (c == '.' || c == '=' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out;
-}
-
-struct SchemaRow {
-    std::string_view name;
-    nuint32 syntax;
-};
-
-// The attributes the emulated directory knows a syntax for; every other one is case-ignoring text.
-constexpr SchemaRow schema[] = {
-    {"Aliased Object Name", 1}, {"Default Queue", 1},     {"Equivalent To Me", 1},   {"Group Membership", 1},
-    {"Host Device", 1},         {"Host Server", 1},       {"Member", 1},             {"Operator", 1},
-    {"Owner", 1},               {"Profile", 1},           {"Resource", 1},           {"Role Occupant", 1},
-    {"Security Equals", 1},     {"See Also", 1},          {"Server", 1},             {"User", 1},
-    {"Volume", 1},              {"Device", 1},            {"Print Server", 25},      {"Printer", 25},
-    {"Queue", 25},              {"Bindery Type", 5},      {"Page Description Language", 4},
-    {"Serial Number", 4},       {"Allow Unlimited Credit", 7}, {"Detect Intruder", 7}, {"Locked By Intruder", 7},
-    {"Lockout After Detection", 7}, {"Login Disabled", 7}, {"Password Allow Change", 7}, {"Password Required", 7},
-    {"Password Unique Required", 7}, {"GID", 8},          {"UID", 8},                {"Login Grace Limit", 8},
-    {"Login Intruder Limit", 8}, {"Login Maximum Simultaneous", 8}, {"Memory", 8},   {"Minimum Account Balance", 8},
-    {"Password Minimum Length", 8}, {"Security Flags", 8}, {"Status", 8},           {"Supported Connections", 8},
-    {"Convergence", 8},         {"Account Balance", 22},  {"Login Grace Remaining", 22}, {"Login Intruder Attempts", 22},
-    {"Revision", 22},           {"Telephone Number", 10}, {"Facsimile Telephone Number", 11},
-    {"Network Address", 12},    {"EMail Address", 14},    {"Home Directory", 15},    {"Path", 15},
-    {"Messaging Database Location", 15}, {"Object Class", 20}, {"Login Script", 21}, {"Print Job Configuration", 21},
-    {"Printer Control", 21},    {"Type Creator Map", 21}, {"Last Login Time", 24},   {"Login Expiration Time", 24},
-    {"Login Intruder Reset Time", 24}, {"Login Time", 24}, {"Password Expiration Time", 24},
-    {"Low Convergence Reset Time", 24}, {"Password Expiration Interval", 27}, {"Intruder Attempt Reset Interval", 27},
-    {"Intruder Lockout Reset Interval", 27},
-};
-
-bool isText(nuint32 syntax) {
-    switch (syntax) {
-        case 1: case 2: case 3: case 4: case 5: case 10: case 20: return true;
-        default: return false;
-    }
-}
-
-bool isNumber(nuint32 syntax) { return syntax == 8 || syntax == 22 || syntax == 24 || syntax == 27; }
-
-}  // namespace
-
-NWDSCCODE resolve(std::string_view name, const Dn& context, Dn& out) {
-    out.clear();
-    if (sameText(name, "[Root]")) return 0;
-    if (name.empty()) {
-        out = context;
-        return 0;
-    }
-    const bool absolute = name.front() == '.';
-    if (absolute) name.remove_prefix(1);
-    std::size_t up = 0;
-    // A trailing dot is the name's unless a backslash keeps it.
-    while (!name.empty() && name.back() == '.' && !(name.size() >= 2 && name[name.size() - 2] == '\\')) {
-        name.remove_suffix(1);
-        ++up;
-    }
-    if (name.empty() || (absolute && up > 0)) return ndserr::INVALID_DS_NAME;
-    Dn parts;
-    if (const NWDSCCODE code = splitParts(name, parts); code != 0) return code;
-    if (up > context.size()) return ndserr::INVALID_DS_NAME;
-    out = std::move(parts);
-    if (!absolute) out.insert(out.end(), context.begin() + static_cast<std::ptrdiff_t>(up), context.end());
-    if (format(out, false).size() > ndsrec::MAX_DN_CHARS) return ndserr::INVALID_DS_NAME;
-    return 0;
-}
-
-std::optional<Dn> parseStored(std::string_view dn) {
-    Dn out;
-    if (resolve("." + std::string(dn), {}, out) != 0 || out.empty()) return std::nullopt;
-    for (const Rdn& part : out)
-        if (part.type.empty()) return std::nullopt;
-    return out;
-}
-
-void defaultTypes(Dn& dn) {
-    for (std::size_t i = 0; i < dn.size(); ++i) {
-        if (!dn[i].type.empty()) continue;
-        dn[i].type = i + 1 == dn.size() ? "O" : i == 0 ? "CN" : "OU";
-    }
-}
-
-std::string format(const Dn& dn, bool typeless) {
-    if (dn.empty()) return "[Root]";
-    std::string out;
-    for (const Rdn& part : dn) {
-        if (!out.empty()) out += '.';
-        if (!typeless && !part.type.empty()) out += part.type + "=";
-        out += escaped(part.value);
-    }
-    return out;
-}
-
-std::string key(const Dn& dn) { return dn.empty() ? std::string() : upper(format(dn, true)); }
-
-Dn parent(const Dn& dn) { return dn.empty() ? Dn{} : Dn(dn.begin() + 1, dn.end()); }
-
-std::string abbreviate(const Dn& name, const Dn& context, bool typeless) {
-    std::size_t common = 0;
-    while (common < name.size() && common < context.size() &&
-           samePart(name[name.size() - 1 - common], context[context.size() - 1 - common]))
-        ++common;
-    const Dn head(name.begin(), name.end() - static_cast<std::ptrdiff_t>(common));
-    if (context.empty()) return format(name, typeless);
-    if (common == 0 || head.empty()) return "." + format(name, typeless);
-    return format(head, typeless) + std::string(context.size() - common, '.');
-}
-
-std::string removeTypes(std::string_view name) {
-    std::string out;
-    std::size_t partStart = 0;
-    bool typed = false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = name[i];
-        if (c == '\\' && i + 1 < name.size()) {
-            out += c;
-            out += name[++i];
-        } else if (c == '.') {
-            out += c;
-            partStart = out.size();
-            typed = false;
-        } else if (c == '=' && !typed) {
-            out.erase(partStart);
-            typed = true;
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
-bool typesAgree(const Dn& name, const Dn& stored) {
-    if (name.size() != stored.size()) return false;
-    for (std::size_t i = 0; i < name.size(); ++i)
-        if (!samePart(name[i], stored[i])) return false;
-    return true;
-}
-
-nuint32 syntaxOf(std::string_view attribute) {
-    for (const SchemaRow& row : schema)
-        if (sameText(row.name, attribute)) return row.syntax;
-    return 3;
-}
-
-std::optional<Value> parseValue(nuint32 syntax, std::string_view text) {
-    Value v;
-    if (syntax == 7) {
-        if (sameText(text, "true") || text == "1") v.number = 1;
-        else if (sameText(text, "false") || text == "0") v.number = 0;
-        else return std::nullopt;
-        return v;
-    }
-    if (isNumber(syntax)) {
-        if (syntax == 24) {
-            if (const auto t = DateTime::parse(text)) {
-                v.number = static_cast<std::uint32_t>(t->toSeconds());
-                return v;
-            }
-        }
-        try {
-            std::size_t used = 0;
-            const long long n = std::stoll(std::string(text), &used, 0);
-            if (used != text.size() || n < -2147483648LL || n > 0xFFFFFFFFLL) return std::nullopt;
-            v.number = static_cast<std::uint32_t>(n);
-        } catch (const std::exception&) {
-            return std::nullopt;
-        }
-        return v;
-    }
-    if (syntax == 15) {
-        const std::size_t bar = text.find('|');
-        if (bar != std::string_view::npos) {
-            try {
-                v.number = static_cast<std::uint32_t>(std::stoul(std::string(text.substr(0, bar))));
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-            text.remove_prefix(bar + 1);
-        }
-        const std::size_t colon = text.find(':');
-        if (colon == std::string_view::npos) return std::nullopt;
-        v.text = std::string(text.substr(0, colon));
-        v.path = std::string(text.substr(colon + 1));
-        return v;
-    }
-    v.text = std::string(text);
-    return v;
-}
-
-nuint32 clientSize(nuint32 syntax, const Value& value) {
-    if (syntax == 7) return 1;
-    if (isNumber(syntax)) return 4;
-    if (syntax == 15) return static_cast<nuint32>(sizeof(Path_T) + value.text.size() + 1 + value.path.size() + 1);
-    return static_cast<nuint32>(value.text.size() + 1);
-}
-
-bool toClient(nuint32 syntax, const Value& value, void* out) {
-    auto* bytes = static_cast<unsigned char*>(out);
-    if (syntax == 7) {
-        bytes[0] = static_cast<unsigned char>(value.number);
-    } else if (isNumber(syntax)) {
-        std::memcpy(bytes, &value.number, 4);
-    } else if (syntax == 15) {
-        char* volume = reinterpret_cast<char*>(bytes + sizeof(Path_T));
-        char* path = volume + value.text.size() + 1;
-        std::memcpy(volume, value.text.c_str(), value.text.size() + 1);
-        std::memcpy(path, value.path.c_str(), value.path.size() + 1);
-        const Path_T record{value.number, volume, path};
-        std::memcpy(bytes, &record, sizeof record);
-    } else if (isText(syntax) || syntax == 21 || syntax == 25 || syntax == 6 || syntax == 14) {
-        std::memcpy(bytes, value.text.c_str(), value.text.size() + 1);
-    } else {
-        return false;
-    }
-    return true;
-}
-
-std::optional<Value> fromClient(nuint32 syntax, const void* in) {
-    if (in == nullptr) return std::nullopt;
-    const auto* bytes = static_cast<const unsigned char*>(in);
-    Value v;
-    const auto text = [](const char* p) { return p ? std::string(p, ::strnlen(p, ndsrec::MAX_DN_CHARS)) : std::string(); };
-    if (syntax == 7) {
-        v.number = bytes[0];
-    } else if (isNumber(syntax)) {
-        std::memcpy(&v.number, bytes, 4);
-    } else if (syntax == 15) {
-        Path_T record;
-        std::memcpy(&record, bytes, sizeof record);
-        v.number = record.nameSpaceType;
-        v.text = text(record.volumeName);
-        v.path = text(record.path);
-    } else if (syntax == 0 || syntax >= ndsrec::SYNTAX_LIMIT) {
-        return std::nullopt;
-    } else {
-        v.text = text(static_cast<const char*>(in));
-    }
-    return v;
-}
-
-// ---- the client's memory
-
-Client& Client::get() {
-    static Client client;
-    return client;
-}
-
-NWDSContextHandle Client::createContext() {
-    const NWDSContextHandle handle = nextContext_++;
-    contexts_[handle] = Context{};
-    return handle;
-}
-
-Context* Client::context(NWDSContextHandle handle) {
-    const auto it = contexts_.find(handle);
-    return it == contexts_.end() ? nullptr : &it->second;
-}
-
-bool Client::freeContext(NWDSContextHandle handle) { return contexts_.erase(handle) > 0; }
-
-Buf_T* Client::allocBuffer(nuint32 size) {
-    auto buffer = std::make_unique<Buf_T>();
-    buffer->size = size;
-    Buf_T* raw = buffer.get();
-    owned_.push_back(std::move(buffer));
-    buffers_.insert(raw);
-    return raw;
-}
-
-bool Client::freeBuffer(Buf_T* buffer) {
-    if (!buffers_.erase(buffer)) return false;
-    owned_.erase(std::remove_if(owned_.begin(), owned_.end(), [&](const auto& b) { return b.get() == buffer; }),
-                 owned_.end());
-    return true;
-}
-
-nint32 Client::startIteration(Iteration it) {
-    const nint32 handle = nextIteration_++;
-    if (nextIteration_ <= 0) nextIteration_ = 1;
-    iterations_[handle] = std::move(it);
-    return handle;
-}
-
-Iteration* Client::iteration(nint32 handle) {
-    const auto it = iterations_.find(handle);
-    return it == iterations_.end() ? nullptr : &it->second;
-}
-
-void Client::endIteration(nint32 handle) { iterations_.erase(handle); }
-
-void Client::reset() {
-    contexts_.clear();
-    buffers_.clear();
-    owned_.clear();
-    iterations_.clear();
-}
-
-}  // namespace emu::nds
-
-// ---- the directory as the network keeps it
+#include "model/connections.h"
+#include "model/passwords.h"
+#include "model/servers.h"
+#include "model/types.h"
+#include "model/workstation.h"
 
 namespace emu::nds {
 
+const Area AREA = {"nds", R"(
+CREATE TABLE trees (
+    seq INTEGER PRIMARY KEY,
+    name TEXT NOT NULL UNIQUE COLLATE NOCASE
+);
+CREATE TABLE nds_objects (
+    tree TEXT NOT NULL REFERENCES trees(name) ON DELETE CASCADE,
+    dn_key TEXT NOT NULL, dn TEXT NOT NULL, class TEXT NOT NULL,
+    PRIMARY KEY (tree, dn_key)
+) WITHOUT ROWID;
+CREATE TABLE nds_attributes (
+    tree TEXT NOT NULL, dn_key TEXT NOT NULL, attribute TEXT NOT NULL,
+    PRIMARY KEY (tree, dn_key, attribute),
+    FOREIGN KEY (tree, dn_key) REFERENCES nds_objects(tree, dn_key) ON DELETE CASCADE
+) WITHOUT ROWID;
+CREATE TABLE nds_values (
+    tree TEXT NOT NULL, dn_key TEXT NOT NULL, attribute TEXT NOT NULL, seq INTEGER NOT NULL, value TEXT NOT NULL,
+    PRIMARY KEY (tree, dn_key, attribute, seq),
+    FOREIGN KEY (tree, dn_key, attribute) REFERENCES nds_attributes(tree, dn_key, attribute) ON DELETE CASCADE
+) WITHOUT ROWID;
+)"};
+
 namespace {
 
-constexpr const char* kPasswordAttr = "[Password]";  // the description's own, never read back
-constexpr const char* kEntryIdAttr = "[Entry ID]";
+// Older networks kept an object's password and entry ID as the bracketed attributes "[Password]" and
+// "[Entry ID]"; they move into nds_entries, the password in its one-way form, and leave no plain copy behind.
+constexpr const char* LEGACY_PASSWORD = "[Password]";
+constexpr const char* LEGACY_ENTRY_ID = "[Entry ID]";
 
-// The workstation's login and preferred tree, and the reply size, for this process.
-struct Session {
-    std::optional<Login> login;
-    std::set<std::uint32_t> authenticated;
-    std::string preferredTree;
-    std::size_t replySize = ndsrec::DEFAULT_MESSAGE_LEN;
-};
-Session& session() {
-    static Session s;
-    return s;
+std::optional<std::uint32_t> numberText(std::string_view text) {
+    if (text.empty()) return std::nullopt;
+    const std::string s(text);
+    char* end = nullptr;
+    const unsigned long long n = std::strtoull(s.c_str(), &end, 0);
+    if (end != s.c_str() + s.size() || n > 0xFFFFFFFFull) return std::nullopt;
+    return static_cast<std::uint32_t>(n);
 }
 
-NdsObject* objectOf(Store& store, const Entry& entry) {
-    NdsTree* t = store.tree(entry.tree);
-    return t ? t->find(format(entry.dn, false)) : nullptr;
+void addKeys(Db& db, const std::string& tree, const std::string& dnKey, const Dn& dn,
+             std::optional<std::uint32_t> entryId, const std::optional<std::string>& passwordHash) {
+    db.run(Sql("INSERT INTO nds_entries(tree, dn_key, name_key, parent_key, entry_id, password) "
+               "VALUES (?, ?, ?, ?, ?, ?)"),
+           tree, dnKey, key(dn), key(parent(dn)), entryId, passwordHash);
 }
 
-std::vector<std::string>* storedTexts(NdsObject& object, std::string_view attribute, bool create) {
-    for (auto& [name, values] : object.attributes)
-        if (equalsIgnoreCase(name, attribute)) return &values;
-    return create ? &object.attributes[std::string(attribute)] : nullptr;
+// The rows of a network whose objects were kept before nds_entries existed.
+void fillEntries(Db& db) {
+    db.run(Sql("INSERT INTO nds_session(id) VALUES (1)"));
+    struct Row {
+        std::string tree, dnKey, dn;
+    };
+    std::vector<Row> rows;
+    for (Statement q = db.query(Sql("SELECT tree, dn_key, dn FROM nds_objects")); q.next();)
+        rows.push_back({q.text(0), q.text(1), q.text(2)});
+    for (const Row& r : rows) {
+        const auto dn = parseStored(r.dn);
+        if (!dn) continue;  // a name the directory cannot take stays unreachable, as before
+        std::optional<std::uint32_t> id;
+        std::optional<std::string> hash;
+        for (Statement v = db.query(Sql("SELECT attribute, value FROM nds_values WHERE tree = ? AND dn_key = ? "
+                                        "AND attribute IN ('[Password]', '[Entry ID]') AND seq = 0"),
+                                    r.tree, r.dnKey);
+             v.next();) {
+            if (v.text(0) == LEGACY_PASSWORD) hash = passwords::hash(upper(v.text(1)));
+            else id = numberText(v.text(1));
+        }
+        db.run(Sql("DELETE FROM nds_attributes WHERE tree = ? AND dn_key = ? AND attribute IN (?, ?)"), r.tree,
+               r.dnKey, LEGACY_PASSWORD, LEGACY_ENTRY_ID);
+        addKeys(db, r.tree, r.dnKey, *dn, id, hash);
+    }
+}
+
+Entry entryOf(const std::string& tree, const std::string& dnKey, const std::string& dn, const std::string& cls) {
+    return {tree, parseStored(dn).value_or(Dn{}), cls, dnKey};
+}
+
+// The name an attribute is kept under, which may differ in case from the one asked for.
+std::optional<std::string> keptAttribute(Db& db, const Entry& entry, std::string_view attribute) {
+    Statement q = db.query(Sql("SELECT attribute FROM nds_attributes WHERE tree = ? AND dn_key = ? "
+                               "AND attribute = ? COLLATE NOCASE"),
+                           entry.tree, entry.dnKey, attribute);
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
 }
 
 }  // namespace
 
-void resetSession() { session() = Session{}; }
-void setReplySize(std::size_t bytes) { session().replySize = bytes; }
+const Area DIRECTORY_AREA = {"nds_directory", R"(
+CREATE TABLE nds_entries (
+    tree TEXT NOT NULL, dn_key TEXT NOT NULL,
+    name_key TEXT NOT NULL,
+    parent_key TEXT NOT NULL,
+    entry_id INTEGER,
+    password TEXT,
+    PRIMARY KEY (tree, dn_key),
+    FOREIGN KEY (tree, dn_key) REFERENCES nds_objects(tree, dn_key) ON DELETE CASCADE
+) WITHOUT ROWID;
+CREATE UNIQUE INDEX nds_entries_by_name ON nds_entries(tree, name_key);
+CREATE INDEX nds_entries_by_parent ON nds_entries(tree, parent_key, name_key);
+CREATE TABLE nds_session (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    login_tree TEXT, login_dn TEXT,
+    preferred_tree TEXT NOT NULL DEFAULT '',
+    reply_size INTEGER NOT NULL DEFAULT 4096
+);
+CREATE TABLE nds_authenticated (
+    handle INTEGER PRIMARY KEY REFERENCES client_connections(handle) ON DELETE CASCADE
+);
+)",
+                                     fillEntries};
 
-std::optional<std::string> treeNamed(Store& store, std::string_view name) {
-    NdsTree* t = store.tree(name);
-    return t ? std::optional<std::string>(t->name) : std::nullopt;
+std::optional<std::string> treeNamed(Store& db, std::string_view name) {
+    Statement q = db.query(Sql("SELECT name FROM trees WHERE name = ?"), name);
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
 }
 
-std::optional<std::string> workingTree(Store& store) {
-    if (const auto l = login(store))
-        if (auto t = treeNamed(store, l->tree)) return t;
-    if (!session().preferredTree.empty())
-        if (auto t = treeNamed(store, session().preferredTree)) return t;
-    if (const auto s = serverOf(store, store.workstation.primary); s && !s->tree.empty())
-        if (auto t = treeNamed(store, s->tree)) return t;
-    for (std::uint32_t handle : handles(store))
-        if (const auto s = serverOf(store, handle); s && !s->tree.empty())
-            if (auto t = treeNamed(store, s->tree)) return t;
-    if (store.trees.empty()) return std::nullopt;
-    return store.trees.front().name;
+std::optional<std::string> workingTree(Store& db) {
+    if (const auto l = login(db))
+        if (auto t = treeNamed(db, l->tree)) return t;
+    if (const std::string preferred = preferredTree(db); !preferred.empty())
+        if (auto t = treeNamed(db, preferred)) return t;
+    if (const auto s = serverOf(db, workstation::get(db).primary); s && !s->tree.empty())
+        if (auto t = treeNamed(db, s->tree)) return t;
+    for (std::uint32_t handle : handles(db))
+        if (const auto s = serverOf(db, handle); s && !s->tree.empty())
+            if (auto t = treeNamed(db, s->tree)) return t;
+    Statement q = db.query(Sql("SELECT name FROM trees ORDER BY seq LIMIT 1"));
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
 }
 
-std::vector<Entry> entries(Store& store, const std::string& tree) {
+std::optional<Entry> find(Store& db, const std::string& tree, const Dn& name) {
+    Statement q = db.query(Sql("SELECT o.dn_key, o.dn, o.class FROM nds_entries e JOIN nds_objects o "
+                               "ON o.tree = e.tree AND o.dn_key = e.dn_key WHERE e.tree = ? AND e.name_key = ?"),
+                           tree, key(name));
+    if (!q.next()) return std::nullopt;
+    Entry e = entryOf(tree, q.text(0), q.text(1), q.text(2));
+    if (!typesAgree(name, e.dn)) return std::nullopt;
+    return e;
+}
+
+std::vector<Entry> children(Store& db, const std::string& tree, const Dn& parentDn) {
     std::vector<Entry> out;
-    NdsTree* t = store.tree(tree);
-    if (!t) return out;
-    for (auto& [k, object] : t->objects)
-        if (const auto dn = parseStored(object.dn)) out.push_back({t->name, *dn, object.objectClass});
+    Statement q = db.query(Sql("SELECT o.dn_key, o.dn, o.class FROM nds_entries e JOIN nds_objects o "
+                               "ON o.tree = e.tree AND o.dn_key = e.dn_key WHERE e.tree = ? AND e.parent_key = ? "
+                               "ORDER BY e.name_key"),
+                           tree, key(parentDn));
+    while (q.next()) out.push_back(entryOf(tree, q.text(0), q.text(1), q.text(2)));
     return out;
 }
 
-std::optional<Entry> find(Store& store, const std::string& tree, const Dn& name) {
-    const std::string wanted = key(name);
-    for (Entry& e : entries(store, tree))
-        if (key(e.dn) == wanted && typesAgree(name, e.dn)) return e;
-    return std::nullopt;
+std::size_t childCount(Store& db, const Entry& entry) {
+    return static_cast<std::size_t>(
+        db.scalar(Sql("SELECT COUNT(*) FROM nds_entries WHERE tree = ? AND parent_key = ?"), 0, entry.tree,
+                  key(entry.dn)));
 }
 
-std::vector<Entry> children(Store& store, const std::string& tree, const Dn& parentDn) {
+std::vector<Entry> entries(Store& db, const std::string& tree) {
     std::vector<Entry> out;
-    const std::string wanted = key(parentDn);
-    for (Entry& e : entries(store, tree))
-        if (key(parent(e.dn)) == wanted) out.push_back(std::move(e));
-    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return key(a.dn) < key(b.dn); });
+    Statement q = db.query(Sql("SELECT o.dn_key, o.dn, o.class FROM nds_entries e JOIN nds_objects o "
+                               "ON o.tree = e.tree AND o.dn_key = e.dn_key WHERE e.tree = ? ORDER BY e.name_key"),
+                           tree);
+    while (q.next()) out.push_back(entryOf(tree, q.text(0), q.text(1), q.text(2)));
     return out;
 }
 
-std::size_t childCount(Store& store, const Entry& entry) { return children(store, entry.tree, entry.dn).size(); }
-
-std::vector<std::string> attributeNames(Store& store, const Entry& entry) {
+std::vector<std::string> attributeNames(Store& db, const Entry& entry) {
     std::vector<std::string> out;
-    if (NdsObject* o = objectOf(store, entry))
-        for (const auto& [name, values] : o->attributes)
-            if (!name.empty() && name.front() != '[') out.push_back(name);
+    Statement q = db.query(Sql("SELECT attribute FROM nds_attributes WHERE tree = ? AND dn_key = ? "
+                               "ORDER BY attribute"),
+                           entry.tree, entry.dnKey);
+    while (q.next()) out.push_back(q.text(0));
     return out;
 }
 
-std::vector<std::string> texts(Store& store, const Entry& entry, std::string_view attribute) {
-    NdsObject* o = objectOf(store, entry);
-    const std::vector<std::string>* v = o ? storedTexts(*o, attribute, false) : nullptr;
-    return v ? *v : std::vector<std::string>{};
+std::vector<std::string> texts(Store& db, const Entry& entry, std::string_view attribute) {
+    std::vector<std::string> out;
+    const auto kept = keptAttribute(db, entry, attribute);
+    if (!kept) return out;
+    Statement q = db.query(Sql("SELECT value FROM nds_values WHERE tree = ? AND dn_key = ? AND attribute = ? "
+                               "ORDER BY seq"),
+                           entry.tree, entry.dnKey, *kept);
+    while (q.next()) out.push_back(q.text(0));
+    return out;
 }
 
-void setTexts(Store& store, const Entry& entry, std::string_view attribute, const std::vector<std::string>& values) {
-    NdsObject* o = objectOf(store, entry);
-    if (!o) return;
-    if (values.empty()) {
-        for (auto it = o->attributes.begin(); it != o->attributes.end(); ++it)
-            if (equalsIgnoreCase(it->first, attribute)) {
-                o->attributes.erase(it);
-                break;
-            }
-        return;
-    }
-    *storedTexts(*o, attribute, true) = values;
+void setTexts(Store& db, const Entry& entry, std::string_view attribute, const std::vector<std::string>& values) {
+    const auto kept = keptAttribute(db, entry, attribute);
+    if (kept) db.run(Sql("DELETE FROM nds_attributes WHERE tree = ? AND dn_key = ? AND attribute = ?"), entry.tree,
+                     entry.dnKey, *kept);
+    if (values.empty()) return;
+    const std::string name = kept ? *kept : std::string(attribute);
+    db.run(Sql("INSERT INTO nds_attributes(tree, dn_key, attribute) VALUES (?, ?, ?)"), entry.tree, entry.dnKey,
+           name);
+    for (std::size_t i = 0; i < values.size(); ++i)
+        db.run(Sql("INSERT INTO nds_values(tree, dn_key, attribute, seq, value) VALUES (?, ?, ?, ?, ?)"), entry.tree,
+               entry.dnKey, name, i, values[i]);
 }
 
-void add(Store& store, const std::string& tree, const Dn& dn, const std::string& objectClass) {
-    NdsTree* t = store.tree(tree);
-    if (!t) return;
-    NdsObject o;
-    o.dn = format(dn, false);
-    o.objectClass = objectClass;
-    t->add(std::move(o));
+void addObject(Store& db, const std::string& tree, const std::string& dnKey, const std::string& dn,
+               const std::string& objectClass, std::optional<std::uint32_t> entryId,
+               const std::optional<std::string>& passwordHash) {
+    const auto parsed = parseStored(dn);
+    if (!parsed) throw StoreError(SQLITE_CONSTRAINT, dn + ": not a distinguished name the directory can take");
+    db.run(Sql("INSERT INTO nds_objects(tree, dn_key, dn, class) VALUES (?, ?, ?, ?)"), tree, dnKey, dn,
+           objectClass);
+    addKeys(db, tree, dnKey, *parsed, entryId, passwordHash);
 }
 
-void remove(Store& store, const Entry& entry) {
-    if (NdsTree* t = store.tree(entry.tree)) t->objects.erase(upper(format(entry.dn, false)));
+void add(Store& db, const std::string& tree, const Dn& dn, const std::string& objectClass) {
+    const std::string text = format(dn, false);
+    addObject(db, tree, upper(text), text, objectClass, std::nullopt, std::nullopt);
 }
 
-bool passwordMatches(Store& store, const Entry& entry, std::string_view password) {
-    const std::vector<std::string> kept = texts(store, entry, kPasswordAttr);
-    return upper(password) == upper(kept.empty() ? std::string() : kept.front());
+void remove(Store& db, const Entry& entry) {
+    db.run(Sql("DELETE FROM nds_objects WHERE tree = ? AND dn_key = ?"), entry.tree, entry.dnKey);
 }
 
-void setPassword(Store& store, const Entry& entry, std::string_view password) {
-    setTexts(store, entry, kPasswordAttr, {upper(password)});
+std::optional<std::string> passwordHash(Store& db, const Entry& entry) {
+    Statement q = db.query(Sql("SELECT password FROM nds_entries WHERE tree = ? AND dn_key = ?"), entry.tree,
+                           entry.dnKey);
+    if (!q.next()) return std::nullopt;
+    return q.optionalText(0);
 }
 
-std::optional<std::uint32_t> givenId(Store& store, const Entry& entry) {
-    const std::vector<std::string> kept = texts(store, entry, kEntryIdAttr);
-    if (kept.empty()) return std::nullopt;
-    try {
-        return static_cast<std::uint32_t>(std::stoul(kept.front(), nullptr, 0));
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+bool passwordMatches(Store& db, const Entry& entry, std::string_view password) {
+    const auto stored = passwordHash(db, entry);
+    if (!stored) return password.empty();
+    return passwords::verify(*stored, upper(password));
 }
 
-std::optional<Login> login(Store&) { return session().login; }
-
-void setLogin(Store&, const std::optional<Login>& l) {
-    session().login = l;
-    session().authenticated.clear();
+void setPassword(Store& db, const Entry& entry, std::string_view password) {
+    db.run(Sql("UPDATE nds_entries SET password = ? WHERE tree = ? AND dn_key = ?"), passwords::hash(upper(password)),
+           entry.tree, entry.dnKey);
 }
 
-bool authenticated(Store&, std::uint32_t handle) { return session().authenticated.count(handle) > 0; }
-void authenticate(Store&, std::uint32_t handle) { session().authenticated.insert(handle); }
-std::string preferredTree(Store&) { return session().preferredTree; }
-void setPreferredTree(Store&, const std::string& tree) { session().preferredTree = tree; }
-std::size_t replySize(Store&) { return session().replySize; }
+std::optional<std::uint32_t> givenId(Store& db, const Entry& entry) {
+    Statement q = db.query(Sql("SELECT entry_id FROM nds_entries WHERE tree = ? AND dn_key = ?"), entry.tree,
+                           entry.dnKey);
+    if (!q.next() || q.isNull(0)) return std::nullopt;
+    return q.as<std::uint32_t>(0);
+}
 
-std::optional<ServerOf> serverOf(Store& store, std::uint32_t handle) {
-    Server* s = store.serverOf(handle);
-    if (!s || !store.connectionOf(handle)) return std::nullopt;
+std::optional<Login> login(Store& db) {
+    Statement q = db.query(Sql("SELECT login_tree, login_dn FROM nds_session WHERE id = 1"));
+    if (!q.next() || q.isNull(0) || q.isNull(1)) return std::nullopt;
+    const auto user = parseStored(q.text(1));
+    if (!user) return std::nullopt;
+    return Login{q.text(0), *user};
+}
+
+void setLogin(Store& db, const std::optional<Login>& l) {
+    if (l)
+        db.run(Sql("UPDATE nds_session SET login_tree = ?, login_dn = ? WHERE id = 1"), l->tree, format(l->user, false));
+    else
+        db.run(Sql("UPDATE nds_session SET login_tree = NULL, login_dn = NULL WHERE id = 1"));
+    db.run(Sql("DELETE FROM nds_authenticated"));
+}
+
+bool authenticated(Store& db, std::uint32_t handle) {
+    return db.scalar(Sql("SELECT 1 FROM nds_authenticated WHERE handle = ?"), 0, handle) != 0;
+}
+
+void authenticate(Store& db, std::uint32_t handle) {
+    db.run(Sql("INSERT OR IGNORE INTO nds_authenticated(handle) VALUES (?)"), handle);
+}
+
+std::string preferredTree(Store& db) {
+    Statement q = db.query(Sql("SELECT preferred_tree FROM nds_session WHERE id = 1"));
+    return q.next() ? q.text(0) : std::string();
+}
+
+void setPreferredTree(Store& db, const std::string& tree) {
+    db.run(Sql("UPDATE nds_session SET preferred_tree = ? WHERE id = 1"), tree);
+}
+
+std::size_t replySize(Store& db) {
+    return static_cast<std::size_t>(
+        db.scalar(Sql("SELECT reply_size FROM nds_session WHERE id = 1"), ndsrec::DEFAULT_MESSAGE_LEN));
+}
+
+void setReplySize(Store& db, std::size_t bytes) {
+    db.run(Sql("UPDATE nds_session SET reply_size = ? WHERE id = 1"), static_cast<std::int64_t>(bytes));
+}
+
+std::optional<ServerOf> serverOf(Store& db, std::uint32_t handle) {
+    const auto l = connections::link(db, handle);
+    if (!l) return std::nullopt;
+    return ServerOf{l->server.name, l->server.tree};
+}
+
+std::optional<ServerOf> serverNamed(Store& db, std::string_view name) {
+    const auto s = servers::named(db, name);
+    if (!s) return std::nullopt;
     return ServerOf{s->name, s->tree};
 }
 
-std::optional<ServerOf> serverNamed(Store& store, std::string_view name) {
-    Server* s = store.server(name);
-    return s ? std::optional<ServerOf>(ServerOf{s->name, s->tree}) : std::nullopt;
-}
-
-std::vector<ServerOf> servers(Store& store) {
+std::vector<ServerOf> servers(Store& db) {
     std::vector<ServerOf> out;
-    for (const auto& [name, s] : store.servers) out.push_back({s.name, s.tree});
+    for (Statement q = db.query(Sql("SELECT name, tree FROM servers ORDER BY name")); q.next();)
+        out.push_back({q.text(0), q.text(1)});
     return out;
 }
 
-std::vector<std::uint32_t> handles(Store& store) {
-    std::vector<std::uint32_t> out;
-    for (const auto& [handle, c] : store.workstation.connections) out.push_back(handle);
-    return out;
+std::vector<std::uint32_t> handles(Store& db) { return workstation::handles(db, 0xFFFFFFFF); }
+
+std::optional<std::string> parameter(Store& db, const std::string& server, std::string_view name) {
+    Statement q = db.query(Sql("SELECT value FROM parameters WHERE server = ? AND name = ?"), server, name);
+    if (!q.next()) return std::nullopt;
+    return q.text(0);
 }
 
-std::optional<std::string> parameter(Store& store, const std::string& server, std::string_view name) {
-    Server* s = store.server(server);
+std::optional<std::uint32_t> connect(Store& db, const std::string& server) {
+    if (const auto c = workstation::connectionTo(db, server)) return c->handle;
+    const auto s = servers::named(db, server);
     if (!s) return std::nullopt;
-    const auto it = s->parameters.find(std::string(name));
-    return it == s->parameters.end() ? std::nullopt : std::optional<std::string>(it->second);
+    // A new connection is not licensed until the client licenses it.
+    const auto c = connections::attach(db, *s, false);
+    if (!c) return std::nullopt;
+    return c->handle;
 }
 
-std::optional<std::uint32_t> connect(Store& store, const std::string& server) {
-    if (ClientConnection* c = store.workstation.connectionTo(server)) return c->handle;
-    Server* s = store.server(server);
-    ClientConnection* c = s ? store.attach(*s) : nullptr;
-    return c ? std::optional<std::uint32_t>(c->handle) : std::nullopt;
-}
-
-bool close(Store& store, std::uint32_t handle) {
-    Server* s = store.serverOf(handle);
-    ClientConnection* c = store.workstation.connection(handle);
-    if (!s || !c) return false;
-    s->connections.erase(c->number);
-    if (store.workstation.primary == handle) store.workstation.primary = 0;
-    store.workstation.connections.erase(handle);
-    session().authenticated.erase(handle);
-    return true;
-}
-
-bool license(Store& store, std::uint32_t handle) {
-    ClientConnection* c = store.workstation.connection(handle);
+bool close(Store& db, std::uint32_t handle) {
+    const auto c = workstation::connection(db, handle);
     if (!c) return false;
-    c->licensed = true;
+    db.run(Sql("DELETE FROM drives WHERE handle = ?"), handle);
+    db.run(Sql("DELETE FROM dir_handles WHERE conn = ?"), handle);
+    db.run(Sql("DELETE FROM client_connections WHERE handle = ?"), handle);
+    db.run(Sql("DELETE FROM connections WHERE server = ? AND number = ?"), c->server, c->number);
+    if (workstation::get(db).primary == handle) workstation::setPrimary(db, 0);
     return true;
+}
+
+bool license(Store& db, std::uint32_t handle) {
+    db.run(Sql("UPDATE client_connections SET licensed = 1 WHERE handle = ?"), handle);
+    return db.changes() > 0;
 }
 
 }  // namespace emu::nds

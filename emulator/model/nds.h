@@ -20,14 +20,28 @@
 
 #include <kavel/client/nds_records.h>
 
+#include "model/area.h"
+#include "model/db.h"
+
 namespace emu {
-class Network;
-}
+
+struct NdsObject {
+    std::string dn;                    // distinguished name, typeful: CN=ADMIN.O=KAVEL
+    std::string objectClass;
+};
+
+}  // namespace emu
 
 // A request or result buffer of the emulated client.
 struct Buf_T;
 
 namespace emu::nds {
+
+// The trees, their objects and attribute values as the description gives them.
+extern const Area AREA;
+// What the directory keeps beside them: each object's typeless name and parent for lookups and listings,
+// its entry ID and password (one-way form only), and the workstation's login, preferred tree and reply size.
+extern const Area DIRECTORY_AREA;
 
 struct Rdn {
     std::string type;   // "" when the name gave none
@@ -80,32 +94,45 @@ std::optional<Value> fromClient(nuint32 syntax, const void* in);
 
 // ---- the directory as the network keeps it
 
-// What the directory functions read and change the network through.
-using Store = Network;
+// What the directory functions read and change the network through: the open network's database, inside
+// the transaction of the call under way.
+using Store = Db;
 
 // An object of a tree, found.
 struct Entry {
     std::string tree;
-    Dn dn;  // as kept: typed, from [Root]
+    Dn dn;              // as kept: typed, from [Root]
     std::string objectClass;
+    std::string dnKey;  // the row's key: the typed name, upper case
 };
 
+// The tree's name as kept, ignoring case in the one asked for; none when there is no such tree.
+std::optional<std::string> treeNamed(Store& store, std::string_view name);
 // The tree the workstation works in: the one it is logged in to, its preferred one, the primary connection's
 // server's, any connected server's, the network's first; none when the network has no tree.
 std::optional<std::string> workingTree(Store& store);
-std::optional<std::string> treeNamed(Store& store, std::string_view name);  // as kept; name ignoring case
 // The object a resolved name names; the types a name gives must agree with the kept ones.
 std::optional<Entry> find(Store& store, const std::string& tree, const Dn& name);
 std::vector<Entry> children(Store& store, const std::string& tree, const Dn& parent);  // in key order
 std::size_t childCount(Store& store, const Entry& entry);
-std::vector<Entry> entries(Store& store, const std::string& tree);
+std::vector<Entry> entries(Store& store, const std::string& tree);  // in key order
 std::vector<std::string> attributeNames(Store& store, const Entry& entry);
+// The kept values of an attribute (the name ignoring case), as texts in the attribute's syntax, in order.
 std::vector<std::string> texts(Store& store, const Entry& entry, std::string_view attribute);
+// Replaces them; no texts removes the attribute.
 void setTexts(Store& store, const Entry& entry, std::string_view attribute, const std::vector<std::string>& texts);
 void add(Store& store, const std::string& tree, const Dn& dn, const std::string& objectClass);
+// An object as the description gives it: dnKey is its upper-case typed name, dn a stored name (parseStored
+// accepts it); passwordHash already in one-way form. Throws StoreError for a name the tree already holds.
+void addObject(Store& store, const std::string& tree, const std::string& dnKey, const std::string& dn,
+               const std::string& objectClass, std::optional<std::uint32_t> entryId,
+               const std::optional<std::string>& passwordHash);
 void remove(Store& store, const Entry& entry);
+// Directory passwords ignore case: the client upper-cases them before they are hashed or compared. An
+// object without one takes only "".
 bool passwordMatches(Store& store, const Entry& entry, std::string_view password);
 void setPassword(Store& store, const Entry& entry, std::string_view password);
+std::optional<std::string> passwordHash(Store& store, const Entry& entry);
 // The entry ID the description gives an object, if any.
 std::optional<std::uint32_t> givenId(Store& store, const Entry& entry);
 
@@ -115,16 +142,14 @@ struct Login {
     Dn user;
 };
 std::optional<Login> login(Store& store);
-void setLogin(Store& store, const std::optional<Login>& login);
+void setLogin(Store& store, const std::optional<Login>& login);  // forgets every authentication
 bool authenticated(Store& store, std::uint32_t handle);
 void authenticate(Store& store, std::uint32_t handle);
 std::string preferredTree(Store& store);
 void setPreferredTree(Store& store, const std::string& tree);
 // The most a listing or read reply carries, in bytes (at least one entry goes into every reply).
 std::size_t replySize(Store& store);
-void setReplySize(std::size_t bytes);
-// Forgets the login, the preferred tree and the reply size: a network opened afresh.
-void resetSession();
+void setReplySize(Store& store, std::size_t bytes);
 
 // The directory servers and this workstation's connections to them.
 struct ServerOf {
@@ -138,6 +163,7 @@ std::vector<std::uint32_t> handles(Store& store);                       // risin
 std::optional<std::string> parameter(Store& store, const std::string& server, std::string_view name);
 // A connection to server: the lowest handle there is, else a new attach; none when no slot is free.
 std::optional<std::uint32_t> connect(Store& store, const std::string& server);
+// Ends the connection at both sides, with its drives and directory handles.
 bool close(Store& store, std::uint32_t handle);
 bool license(Store& store, std::uint32_t handle);
 

@@ -1,7 +1,8 @@
-// network.json: reading with checks that name the faulty spot, and writing in a compact, hand-readable form.
-// Texts are 8-bit on the wire; in the file each byte is the Unicode character of the same number, so any
-// byte survives a save and a hand-written "é" is the byte 0xE9.
+// network.json, the description of a network: reading with checks that name the faulty spot, and writing in a
+// compact, hand-readable form. Texts are 8-bit on the wire; in the file each byte is the Unicode character of
+// the same number, so any byte survives a round trip and a hand-written "é" is the byte 0xE9.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +16,11 @@
 #include <sstream>
 #include <tuple>
 
-#include "model/network.h"
+#include "model/description.h"
+#include "model/passwords.h"
 #include "model/records.h"
 
-namespace emu {
+namespace emu::desc {
 namespace {
 
 using json = nlohmann::ordered_json;
@@ -110,10 +112,12 @@ bool boolean(const json& j, const std::string& where) {
 
 DateTime dateTime(const json& j, const std::string& where) {
     const std::string s = text(j, where);
-    if (auto t = DateTime::parse(s)) return *t;
-    if (s.size() == 10)
-        if (auto t = DateTime::parse(s + " 00:00:00")) return *t;
-    fail(where, "not a date and time (YYYY-MM-DD HH:MM:SS): " + s);
+    std::optional<DateTime> t = DateTime::parse(s);
+    if (!t && s.size() == 10) t = DateTime::parse(s + " 00:00:00");
+    if (!t) fail(where, "not a date and time (YYYY-MM-DD HH:MM:SS): " + s);
+    // The client carries the year as one byte counted from 1900.
+    if (t->year < 1900 || t->year > 2155) fail(where, "a date lies between 1900 and 2155: " + s);
+    return *t;
 }
 
 const json& member(const json& obj, const char* key, const std::string& where) {
@@ -158,6 +162,19 @@ std::string name(const json& j, const std::string& where) {
     return s;
 }
 
+// A name that is also a folder of the network directory (volumes/<SERVER>/<VOLUME>, queues/<SERVER>/<QUEUE>):
+// nothing that could lead out of its folder.
+void requirePathName(const std::string& s, const std::string& where) {
+    if (s.find_first_of("/\\") != std::string::npos || s == "." || s == "..")
+        fail(where, "a name that is a folder holds no / or \\ and is not . or ..: " + s);
+}
+
+std::string pathName(const json& j, const std::string& where) {
+    std::string s = name(j, where);
+    requirePathName(s, where);
+    return s;
+}
+
 std::array<std::uint8_t, 6> node(const json& j, const std::string& where) {
     const std::string s = text(j, where);
     if (s.size() != 12 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
@@ -174,31 +191,9 @@ std::uint32_t network(const json& j, const std::string& where) {
     return static_cast<std::uint32_t>(std::stoul(s, nullptr, 16));
 }
 
-struct TypeName {
-    std::uint16_t type;
-    const char* name;
-};
-constexpr TypeName TYPE_NAMES[] = {
-    {objtype::USER, "user"},
-    {objtype::GROUP, "group"},
-    {objtype::PRINT_QUEUE, "print_queue"},
-    {objtype::FILE_SERVER, "file_server"},
-    {objtype::JOB_SERVER, "job_server"},
-    {objtype::GATEWAY, "gateway"},
-    {objtype::PRINT_SERVER, "print_server"},
-    {objtype::ARCHIVE_QUEUE, "archive_queue"},
-    {objtype::ARCHIVE_SERVER, "archive_server"},
-    {objtype::JOB_QUEUE, "job_queue"},
-    {objtype::ADMINISTRATION, "administration"},
-    {objtype::NAS_SNA_GATEWAY, "nas_sna_gateway"},
-    {objtype::REMOTE_BRIDGE_SERVER, "remote_bridge_server"},
-    {objtype::TCPIP_GATEWAY, "tcpip_gateway"},
-};
-
 std::uint16_t objectType(const json& j, const std::string& where) {
     if (j.is_string())
-        for (const TypeName& t : TYPE_NAMES)
-            if (j.get<std::string>() == t.name) return t.type;
+        if (const auto number = nwobj::numberNamed(j.get<std::string>())) return *number;
     if (j.is_string() && j.get<std::string>().rfind("0x", 0) != 0) fail(where, "unknown type " + j.get<std::string>());
     const auto v = static_cast<std::uint16_t>(number(j, where, 0xFFFE));
     if (v == 0) fail(where, "type 0 is no type");
@@ -206,8 +201,7 @@ std::uint16_t objectType(const json& j, const std::string& where) {
 }
 
 json typeToJson(std::uint16_t type) {
-    for (const TypeName& t : TYPE_NAMES)
-        if (t.type == type) return t.name;
+    if (const std::string_view name = nwobj::nameOf(type); !name.empty()) return std::string(name);
     return "0x" + hex(type, 4);
 }
 
@@ -250,9 +244,9 @@ public:
         if (j.is_number_integer() && j.get<std::int64_t>() == 0) return 0;
         const std::string s = text(j, where);
         if (s.rfind("0x", 0) == 0) return static_cast<ObjectId>(number(j, where, 0xFFFFFFFF));
-        const BinderyObject* first = bindery_.find(s, objtype::WILD);
+        const BinderyObject* first = bindery_.find(s, nwobj::WILD);
         if (!first) fail(where, "no object named " + s);
-        if (bindery_.next(first->id, s, objtype::WILD)) fail(where, s + " names several objects: use its ID");
+        if (bindery_.next(first->id, s, nwobj::WILD)) fail(where, s + " names several objects: use its ID");
         return first->id;
     }
 
@@ -263,7 +257,7 @@ private:
 json refToJson(const Bindery& b, ObjectId id) {
     if (id == 0) return 0;
     if (const BinderyObject* o = b.find(id))
-        if (b.find(o->name, objtype::WILD) == o && !b.next(o->id, o->name, objtype::WILD)) return toFileText(o->name);
+        if (b.find(o->name, nwobj::WILD) == o && !b.next(o->id, o->name, nwobj::WILD)) return toFileText(o->name);
     return "0x" + hex(id, 8);
 }
 
@@ -288,7 +282,7 @@ Property readProperty(const std::string& propName, const json& j, const std::str
     const json* value = &j;
     if (j.is_object()) {
         onlyKeys(j, {"value", "hex", "members", "dynamic", "security"}, where);
-        if (const json* d = optional(j, "dynamic"); d && boolean(*d, where + ".dynamic")) p.flags |= Property::DYNAMIC;
+        if (const json* d = optional(j, "dynamic"); d && boolean(*d, where + ".dynamic")) p.flags |= emu::Property::DYNAMIC;
         const int given =
             (optional(j, "value") ? 1 : 0) + (optional(j, "hex") ? 1 : 0) + (optional(j, "members") ? 1 : 0);
         if (given != 1) fail(where, "a property has one of value, hex or members");
@@ -311,7 +305,7 @@ Property readProperty(const std::string& propName, const json& j, const std::str
     if (value->is_string()) {
         p.setText(text(*value, where));
     } else if (value->is_array()) {
-        p.flags |= Property::SET;
+        p.flags |= emu::Property::SET;
         members = value;
     } else {
         fail(where, "a property value is a text, a list of members or an object");
@@ -327,7 +321,7 @@ void readBindery(Server& s, const json& list, const std::string& where) {
         const json& o = list[i];
         const std::string at = where + "[" + std::to_string(i) + "]";
         requireObject(o, at);
-        onlyKeys(o, {"id", "name", "type", "dynamic", "security", "password", "properties"}, at);
+        onlyKeys(o, {"id", "name", "type", "dynamic", "security", "password", "passwordHash", "properties"}, at);
         BinderyObject obj;
         obj.name = name(member(o, "name", at), at + ".name");
         const std::string here = where + "[" + obj.name + "]";
@@ -335,7 +329,14 @@ void readBindery(Server& s, const json& list, const std::string& where) {
         obj.type = objectType(member(o, "type", here), here + ".type");
         if (const json* d = optional(o, "dynamic"); d && boolean(*d, here + ".dynamic")) obj.flags = 1;
         obj.security = static_cast<std::uint8_t>(num<std::uint8_t>(o, "security", here, 0x31));
-        if (const json* pw = optional(o, "password")) obj.password = text(*pw, here + ".password");
+        // A plain password is kept only in its one-way form, from here on.
+        if (optional(o, "password") && optional(o, "passwordHash")) fail(here, "give password or passwordHash, not both");
+        if (const json* pw = optional(o, "password")) obj.password = passwords::hash(text(*pw, here + ".password"));
+        if (const json* pw = optional(o, "passwordHash")) {
+            obj.password = text(*pw, here + ".passwordHash");
+            if (!passwords::wellFormed(*obj.password))
+                fail(here + ".passwordHash", "not a password hash of the form " + std::string(passwords::FORM));
+        }
         if (const json* props = optional(o, "properties")) {
             requireObject(*props, here + ".properties");
             for (const auto& item : props->items()) {
@@ -366,6 +367,132 @@ void readBindery(Server& s, const json& list, const std::string& where) {
     }
 }
 
+constexpr const char* ATTRIBUTE_CODES[] = {"RO", "H", "SY", "X", "D", "A", "SH", "T", "I", "RA", "WA"};
+constexpr std::uint32_t ATTRIBUTE_BITS[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x80, 0x1000, 0x2000, 0x4000, 0x8000};
+
+// File attributes as the codes NetWare's FLAG shows, separated by spaces: "RO A SH".
+std::uint32_t attributes(const json& j, const std::string& where) {
+    std::uint32_t v = 0;
+    const std::string codes = text(j, where);
+    std::size_t start = 0;
+    while (start < codes.size()) {
+        const std::size_t end = std::min(codes.find(' ', start), codes.size());
+        const std::string code = upper(codes.substr(start, end - start));
+        if (!code.empty()) {
+            const auto* it = std::find_if(std::begin(ATTRIBUTE_CODES), std::end(ATTRIBUTE_CODES),
+                                          [&](const char* c) { return code == c; });
+            if (it == std::end(ATTRIBUTE_CODES))
+                fail(where, "unknown attribute '" + code + "' (attributes are RO H SY X D A SH T I RA WA)");
+            v |= ATTRIBUTE_BITS[it - std::begin(ATTRIBUTE_CODES)];
+        }
+        start = end + 1;
+    }
+    return v;
+}
+
+std::string attributesText(std::uint32_t v) {
+    std::string out;
+    for (std::size_t i = 0; i < std::size(ATTRIBUTE_BITS); ++i)
+        if (v & ATTRIBUTE_BITS[i]) out += (out.empty() ? "" : " ") + std::string(ATTRIBUTE_CODES[i]);
+    return out;
+}
+
+// A path below a volume's root: upper case, "\"-separated, no "." or ".." and no empty part.
+std::string volumePath(const json& j, const std::string& where) {
+    std::string path = upper(text(j, where));
+    std::replace(path.begin(), path.end(), '/', '\\');
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        const std::string part = path.substr(start, end - start);
+        if (part.empty() || part == "." || part == ".." || part.size() > 255) fail(where, "not a path below the volume's root");
+        start = end + 1;
+    }
+    return path;
+}
+
+FileEntry fileEntry(const json& f, const Refs& refs, const std::string& at) {
+    FileEntry e;
+    e.path = volumePath(member(f, "path", at), at + ".path");
+    if (const json* a = optional(f, "attributes")) e.attributes = attributes(*a, at + ".attributes");
+    if (const json* o = optional(f, "owner")) e.owner = refs.resolve(*o, at + ".owner");
+    e.updated = dateTime(member(f, "updated", at), at + ".updated");
+    e.created = e.accessed = e.updated;
+    if (const json* t = optional(f, "created")) e.created = dateTime(*t, at + ".created");
+    if (const json* t = optional(f, "accessed")) e.accessed = dateTime(*t, at + ".accessed");
+    e.updater = e.owner;
+    if (const json* o = optional(f, "updater")) e.updater = refs.resolve(*o, at + ".updater");
+    if (const json* t = optional(f, "archived")) e.archived = dateTime(*t, at + ".archived");
+    if (const json* o = optional(f, "archiver")) e.archiver = refs.resolve(*o, at + ".archiver");
+    if (const json* r = optional(f, "rights")) e.rights = rights(*r, at + ".rights");
+    return e;
+}
+
+std::vector<std::uint8_t> hexBytes(const json& j, const std::string& where) {
+    const std::string s = text(j, where);
+    if (s.size() % 2 || s.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        fail(where, "hex holds pairs of hexadecimal digits");
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i < s.size(); i += 2)
+        out.push_back(static_cast<std::uint8_t>(std::stoul(s.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+void readVolumeFiles(Volume& vol, const json& v, const Refs& refs, const std::string& at) {
+    if (const json* fs = optional(v, "files")) {
+        requireArray(*fs, at + ".files");
+        for (std::size_t k = 0; k < fs->size(); ++k) {
+            const std::string fat = at + ".files[" + std::to_string(k) + "]";
+            requireObject((*fs)[k], fat);
+            onlyKeys((*fs)[k],
+                     {"path", "attributes", "owner", "created", "accessed", "updated", "updater", "archived",
+                      "archiver", "rights"},
+                     fat);
+            FileEntry e = fileEntry((*fs)[k], refs, fat);
+            for (const FileEntry& other : vol.files)
+                if (other.path == e.path) fail(fat, "file listed twice");
+            vol.files.push_back(std::move(e));
+        }
+    }
+    if (const json* rs = optional(v, "restrictions")) {
+        requireArray(*rs, at + ".restrictions");
+        for (std::size_t k = 0; k < rs->size(); ++k) {
+            const std::string rat = at + ".restrictions[" + std::to_string(k) + "]";
+            requireObject((*rs)[k], rat);
+            onlyKeys((*rs)[k], {"object", "blocks"}, rat);
+            const ObjectId object = refs.resolve(member((*rs)[k], "object", rat), rat + ".object");
+            const auto blocks = static_cast<std::uint32_t>(number(member((*rs)[k], "blocks", rat), rat + ".blocks", 0x7FFFFFFF));
+            for (const auto& other : vol.restrictions)
+                if (other.first == object) fail(rat, "restriction listed twice");
+            vol.restrictions.emplace_back(object, blocks);
+        }
+    }
+    if (const json* ds = optional(v, "deleted")) {
+        requireArray(*ds, at + ".deleted");
+        for (std::size_t k = 0; k < ds->size(); ++k) {
+            const json& d = (*ds)[k];
+            const std::string dat = at + ".deleted[" + std::to_string(k) + "]";
+            requireObject(d, dat);
+            onlyKeys(d,
+                     {"path", "attributes", "owner", "created", "accessed", "updated", "updater", "archived",
+                      "archiver", "rights", "nameSpace", "deleted", "deletor", "text", "hex"},
+                     dat);
+            DeletedEntry e;
+            e.entry = fileEntry(d, refs, dat);
+            if (const json* n = optional(d, "nameSpace")) e.nameSpace = static_cast<std::uint8_t>(number(*n, dat + ".nameSpace", 0xFF));
+            e.deleted = dateTime(member(d, "deleted", dat), dat + ".deleted");
+            e.deletor = refs.resolve(member(d, "deletor", dat), dat + ".deletor");
+            if (optional(d, "text") && optional(d, "hex")) fail(dat, "a deleted file has text or hex, not both");
+            if (const json* t = optional(d, "text")) {
+                const std::string bytes = text(*t, dat + ".text");
+                e.data.assign(bytes.begin(), bytes.end());
+            }
+            if (const json* h = optional(d, "hex")) e.data = hexBytes(*h, dat + ".hex");
+            vol.deleted.push_back(std::move(e));
+        }
+    }
+}
+
 void readVolumes(Server& s, const json& list, const std::string& where) {
     requireArray(list, where);
     const Refs refs(s.bindery);
@@ -375,10 +502,10 @@ void readVolumes(Server& s, const json& list, const std::string& where) {
         requireObject(v, at);
         onlyKeys(v,
                  {"number", "name", "blockSize", "totalBlocks", "freeBlocks", "dirEntries", "freeDirEntries",
-                  "removable", "mounted", "trustees"},
+                  "removable", "mounted", "trustees", "files", "restrictions", "deleted"},
                  at);
         Volume vol;
-        vol.name = name(member(v, "name", at), at + ".name");
+        vol.name = pathName(member(v, "name", at), at + ".name");
         at = where + "[" + vol.name + "]";
         if (vol.name.size() < 2 || vol.name.size() > 15) fail(at, "a volume name has 2 to 15 characters");
         vol.number = static_cast<std::uint16_t>(number(member(v, "number", at), at + ".number", 0xFF));
@@ -403,9 +530,12 @@ void readVolumes(Server& s, const json& list, const std::string& where) {
                 tr.path = upper(text(member(t, "path", tat), tat + ".path"));
                 tr.object = refs.resolve(member(t, "object", tat), tat + ".object");
                 tr.rights = rights(member(t, "rights", tat), tat + ".rights");
+                for (const Trustee& other : vol.trustees)
+                    if (other.path == tr.path && other.object == tr.object) fail(tat, "trustee listed twice");
                 vol.trustees.push_back(tr);
             }
         }
+        readVolumeFiles(vol, v, refs, at);
         s.volumes.push_back(std::move(vol));
     }
     std::sort(s.volumes.begin(), s.volumes.end(), [](const Volume& a, const Volume& b) { return a.number < b.number; });
@@ -422,7 +552,8 @@ void readQueues(Server& s, const json& list, const std::string& where) {
         Queue queue;
         queue.queue = refs.resolve(member(q, "queue", at), at + ".queue");
         const BinderyObject* qo = s.bindery.find(queue.queue);
-        if (!qo || qo->type != objtype::PRINT_QUEUE) fail(at, "a queue is a print queue of the bindery");
+        if (!qo || qo->type != nwobj::PRINT_QUEUE) fail(at, "a queue is a print queue of the bindery");
+        requirePathName(qo->name, at + ".queue");
         at = where + "[" + qo->name + "]";
         if (s.queues.count(queue.queue)) fail(at, "queue listed twice");
         queue.nextJobNumber = num<std::uint32_t>(q, "nextJobNumber", at, 1);
@@ -456,8 +587,9 @@ void readQueues(Server& s, const json& list, const std::string& where) {
                 job.copies = num<std::uint16_t>(j, "copies", jat, 1);
                 if (const json* t = optional(j, "data")) {
                     job.dataFile = text(*t, jat + ".data");
-                    if (job.dataFile.find('/') != std::string::npos || job.dataFile == ".." || job.dataFile == ".")
-                        fail(jat, "a job's data file is a plain file name");
+                    if (job.dataFile.empty() || job.dataFile.find_first_of("/\\") != std::string::npos ||
+                        job.dataFile == ".." || job.dataFile == ".")
+                        fail(jat + ".data", "a job's data file is a plain file name");
                 }
                 queue.nextJobNumber = std::max(queue.nextJobNumber, job.number + 1);
                 queue.jobs.push_back(std::move(job));
@@ -523,17 +655,19 @@ void readServer(Network& net, const json& j, const std::string& where) {
                  "connections",    "console",           "nlms",          "parameters"},
              where);
     Server s;
-    s.name = name(member(j, "name", where), where + ".name");
+    s.name = pathName(member(j, "name", where), where + ".name");
     const std::string at = "servers[" + s.name + "]";
     if (net.servers.count(s.name)) fail(at, "server listed twice");
     {
         const std::string v = text(member(j, "version", at), at + ".version");
         const std::size_t dot = v.find('.');
-        if (dot == std::string::npos || dot == 0 || dot + 1 == v.size() || v.size() > 6 ||
+        if (dot == std::string::npos || dot == 0 || dot + 1 == v.size() || v.size() > 7 ||
             v.find_first_not_of("0123456789.") != std::string::npos || v.find('.', dot + 1) != std::string::npos)
             fail(at + ".version", "a version is MAJOR.MINOR, e.g. 3.12");
-        s.major = static_cast<std::uint8_t>(std::stoul(v.substr(0, dot)));
-        s.minor = static_cast<std::uint8_t>(std::stoul(v.substr(dot + 1)));
+        const unsigned long major = std::stoul(v.substr(0, dot)), minor = std::stoul(v.substr(dot + 1));
+        if (major > 255 || minor > 255) fail(at + ".version", "version numbers go up to 255: " + v);
+        s.major = static_cast<std::uint8_t>(major);
+        s.minor = static_cast<std::uint8_t>(minor);
     }
     s.revision = num<std::uint8_t>(j, "revision", at, 0);
     if (const json* t = optional(j, "tree")) s.tree = text(*t, at + ".tree");
@@ -545,7 +679,12 @@ void readServer(Network& net, const json& j, const std::string& where) {
     s.serialNumber = num<std::uint32_t>(j, "serialNumber", at, 0);
     s.applicationNumber = num<std::uint16_t>(j, "applicationNumber", at, 0);
     if (const json* l = optional(j, "loginsEnabled")) s.loginsEnabled = boolean(*l, at + ".loginsEnabled");
-    if (const json* c = optional(j, "clockOffset")) s.clockOffset = signedNumber(*c, at + ".clockOffset");
+    if (const json* c = optional(j, "clockOffset")) {
+        s.clockOffset = signedNumber(*c, at + ".clockOffset");
+        if (s.clockOffset < -MAX_CLOCK_OFFSET || s.clockOffset > MAX_CLOCK_OFFSET)
+            fail(at + ".clockOffset", "a clock runs at most " + std::to_string(MAX_CLOCK_OFFSET) +
+                                          " seconds ahead of or behind the host's");
+    }
     if (const json* st = optional(j, "statistics")) {
         requireObject(*st, at + ".statistics");
         onlyKeys(*st, {"server", "cache", "fileSystem", "diskCache"}, at + ".statistics");
@@ -590,12 +729,22 @@ void readServer(Network& net, const json& j, const std::string& where) {
             nlm.fileName = name(member(n, "file", nat), nat + ".file");
             if (const json* x = optional(n, "name")) nlm.name = text(*x, nat + ".name");
             if (const json* x = optional(n, "version")) {
-                unsigned a = 0, b = 0, c = 0;
                 const std::string v = text(*x, nat + ".version");
-                if (std::sscanf(v.c_str(), "%u.%u.%u", &a, &b, &c) < 2) fail(nat + ".version", "a version is 4.10.2");
-                nlm.major = a;
-                nlm.minor = b;
-                nlm.revision = c;
+                std::uint32_t parts[3] = {};
+                std::size_t count = 0, pos = 0;
+                while (count < 3 && pos < v.size()) {
+                    const std::size_t end = std::min(v.find('.', pos), v.size());
+                    const std::string digits = v.substr(pos, end - pos);
+                    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos ||
+                        std::stoul(digits) > 255)
+                        fail(nat + ".version", "a version is 4.10.2, each number up to 255");
+                    parts[count++] = static_cast<std::uint32_t>(std::stoul(digits));
+                    pos = end + 1;
+                }
+                if (count < 2 || pos < v.size()) fail(nat + ".version", "a version is 4.10.2, each number up to 255");
+                nlm.major = parts[0];
+                nlm.minor = parts[1];
+                nlm.revision = parts[2];
             }
             if (const json* x = optional(n, "released")) nlm.released = dateTime(*x, nat + ".released");
             if (const json* x = optional(n, "notice")) nlm.notice = text(*x, nat + ".notice");
@@ -665,6 +814,7 @@ void readWorkstation(Network& net, const json& j) {
             requireObject(item.value(), dat);
             onlyKeys(item.value(), {"handle", "path"}, dat);
             DriveMapping d;
+            d.letter = item.key()[0];
             d.handle =
                 static_cast<std::uint32_t>(number(member(item.value(), "handle", dat), dat + ".handle", 0xFFFFFFFF));
             if (!ws.connection(d.handle)) fail(dat, "no connection of that handle");
@@ -682,27 +832,49 @@ void readTree(Network& net, const json& j, const std::string& where) {
     tree.name = name(member(j, "name", where), where + ".name");
     const std::string at = "trees[" + tree.name + "]";
     if (net.tree(tree.name)) fail(at, "tree listed twice");
+    // The directory finds objects by their name without types, so two objects may not share it.
+    std::set<std::string> typeless;
     if (const json* os = optional(j, "objects")) {
         requireArray(*os, at + ".objects");
         for (std::size_t i = 0; i < os->size(); ++i) {
             const json& o = (*os)[i];
             const std::string oat = at + ".objects[" + std::to_string(i) + "]";
             requireObject(o, oat);
-            onlyKeys(o, {"dn", "class", "attributes"}, oat);
+            onlyKeys(o, {"dn", "class", "id", "password", "passwordHash", "attributes"}, oat);
             NdsObject obj;
             obj.dn = text(member(o, "dn", oat), oat + ".dn");
-            if (obj.dn.empty() || obj.dn.find('=') == std::string::npos) fail(oat, "a distinguished name is typeful");
+            const auto dn = nds::parseStored(obj.dn);
+            if (!dn) fail(oat + ".dn", "a distinguished name is typeful in every part, from the top: CN=X.O=Y");
+            if (!typeless.insert(nds::key(*dn)).second) fail(oat + ".dn", "another object has this name");
             obj.objectClass = text(member(o, "class", oat), oat + ".class");
+            if (const json* id = optional(o, "id"))
+                obj.id = static_cast<std::uint32_t>(number(*id, oat + ".id", 0xFFFFFFFF));
+            // A plain password is kept only in its one-way form, from here on, upper case as the client sends it.
+            if (optional(o, "password") && optional(o, "passwordHash")) fail(oat, "give password or passwordHash, not both");
+            if (const json* pw = optional(o, "password")) obj.password = passwords::hash(upper(text(*pw, oat + ".password")));
+            if (const json* pw = optional(o, "passwordHash")) {
+                obj.password = text(*pw, oat + ".passwordHash");
+                if (!passwords::wellFormed(*obj.password))
+                    fail(oat + ".passwordHash", "not a password hash of the form " + std::string(passwords::FORM));
+            }
             if (const json* as = optional(o, "attributes")) {
                 requireObject(*as, oat + ".attributes");
                 for (const auto& item : as->items()) {
                     const std::string aat = oat + ".attributes." + item.key();
-                    std::vector<std::string>& values = obj.attributes[fromFileText(item.key(), aat)];
+                    const std::string aname = fromFileText(item.key(), aat);
+                    if (aname.empty() || aname.front() == '[') fail(aat, "not an attribute name");
+                    const auto syntax = nds::syntaxOf(aname);
+                    std::vector<std::string>& values = obj.attributes[aname];
+                    const auto add = [&](const json& v, const std::string& vat) {
+                        std::string t = text(v, vat);
+                        if (!nds::parseValue(syntax, t)) fail(vat, "not a value of the attribute's syntax");
+                        values.push_back(std::move(t));
+                    };
                     if (item.value().is_array()) {
                         for (std::size_t k = 0; k < item.value().size(); ++k)
-                            values.push_back(text(item.value()[k], aat + "[" + std::to_string(k) + "]"));
+                            add(item.value()[k], aat + "[" + std::to_string(k) + "]");
                     } else {
-                        values.push_back(text(item.value(), aat));
+                        add(item.value(), aat);
                     }
                 }
             }
@@ -731,7 +903,7 @@ bool isPlainText(const Property& p) {
     if (!std::all_of(zero, p.bytes.end(), [](std::uint8_t b) { return b == 0; })) return false;
     if (!std::all_of(p.bytes.begin(), zero, [](std::uint8_t b) { return b >= 0x20 && b != 0x7F; })) return false;
     const std::size_t textSegments =
-        (static_cast<std::size_t>(zero - p.bytes.begin()) + Property::SEGMENT_SIZE) / Property::SEGMENT_SIZE;
+        (static_cast<std::size_t>(zero - p.bytes.begin()) + emu::Property::SEGMENT_SIZE) / emu::Property::SEGMENT_SIZE;
     return textSegments == p.segmentCount();
 }
 
@@ -744,7 +916,7 @@ json propertyToJson(const Bindery& b, const Property& p) {
         value = toFileText(p.text());
     }
     const bool plain =
-        !(p.flags & Property::DYNAMIC) && p.security == defaultSecurity(p.name) && (p.isSet() || !value.is_null());
+        !(p.flags & emu::Property::DYNAMIC) && p.security == defaultSecurity(p.name) && (p.isSet() || !value.is_null());
     if (plain) return value;
     json out = json::object();
     if (p.isSet()) {
@@ -756,7 +928,7 @@ json propertyToJson(const Bindery& b, const Property& p) {
         for (std::uint8_t byte : p.bytes) h += hex(byte, 2);
         out["hex"] = h;
     }
-    if (p.flags & Property::DYNAMIC) out["dynamic"] = true;
+    if (p.flags & emu::Property::DYNAMIC) out["dynamic"] = true;
     if (p.security != defaultSecurity(p.name)) out["security"] = "0x" + hex(p.security, 2);
     return out;
 }
@@ -800,6 +972,57 @@ json serverToJson(const Server& s) {
                               {"rights", rightsText(t.rights)}});
             vj["trustees"] = ts;
         }
+        const auto entryJson = [&](const FileEntry& e) {
+            json fj = {{"path", toFileText(e.path)}};
+            if (e.attributes) fj["attributes"] = attributesText(e.attributes);
+            if (e.owner) fj["owner"] = refToJson(s.bindery, e.owner);
+            // What import would fill in by itself is left out: dates that equal the update, an updater that is
+            // the owner; an access at midnight is the date NetWare keeps of it.
+            if (e.created.toSeconds() != e.updated.toSeconds()) fj["created"] = e.created.text();
+            if (e.accessed.toSeconds() != e.updated.toSeconds()) {
+                const bool dateOnly = e.accessed.hour == 0 && e.accessed.minute == 0 && e.accessed.second == 0;
+                fj["accessed"] = dateOnly ? e.accessed.text().substr(0, 10) : e.accessed.text();
+            }
+            fj["updated"] = e.updated.text();
+            if (e.updater && e.updater != e.owner) fj["updater"] = refToJson(s.bindery, e.updater);
+            if (e.archived) fj["archived"] = e.archived->text();
+            if (e.archiver) fj["archiver"] = refToJson(s.bindery, e.archiver);
+            if (e.rights != 0x1FF) fj["rights"] = rightsText(e.rights);
+            return fj;
+        };
+        if (!v.files.empty()) {
+            json fs = json::array();
+            for (const FileEntry& e : v.files) fs.push_back(entryJson(e));
+            vj["files"] = fs;
+        }
+        if (!v.restrictions.empty()) {
+            json rs = json::array();
+            for (const auto& [object, blocks] : v.restrictions)
+                rs.push_back({{"object", refToJson(s.bindery, object)}, {"blocks", blocks}});
+            vj["restrictions"] = rs;
+        }
+        if (!v.deleted.empty()) {
+            json ds = json::array();
+            for (const DeletedEntry& d : v.deleted) {
+                json dj = entryJson(d.entry);
+                if (d.nameSpace) dj["nameSpace"] = d.nameSpace;
+                dj["deleted"] = d.deleted.text();
+                dj["deletor"] = refToJson(s.bindery, d.deletor);
+                // Bytes that read as text are written as text; anything else as hex.
+                const bool readable = std::all_of(d.data.begin(), d.data.end(), [](std::uint8_t b) {
+                    return (b >= 0x20 && b != 0x7F) || b == '\n' || b == '\r' || b == '\t';
+                });
+                if (readable) {
+                    dj["text"] = toFileText(std::string(d.data.begin(), d.data.end()));
+                } else {
+                    std::string h;
+                    for (std::uint8_t byte : d.data) h += hex(byte, 2);
+                    dj["hex"] = h;
+                }
+                ds.push_back(dj);
+            }
+            vj["deleted"] = ds;
+        }
         vols.push_back(vj);
     }
     j["volumes"] = vols;
@@ -809,7 +1032,7 @@ json serverToJson(const Server& s) {
         json oj = {{"id", "0x" + hex(id, 8)}, {"name", toFileText(o.name)}, {"type", typeToJson(o.type)}};
         if (o.flags & 1) oj["dynamic"] = true;
         if (o.security != 0x31) oj["security"] = "0x" + hex(o.security, 2);
-        if (o.password) oj["password"] = toFileText(*o.password);
+        if (o.password) oj["passwordHash"] = toFileText(*o.password);
         if (!o.properties.empty()) {
             json props = json::object();
             for (const auto& [pname, p] : o.properties) props[toFileText(pname)] = propertyToJson(s.bindery, p);
@@ -932,6 +1155,8 @@ json networkToJson(const Network& net) {
         json os = json::array();
         for (const auto& [key, o] : t.objects) {
             json oj = {{"dn", toFileText(o.dn)}, {"class", toFileText(o.objectClass)}};
+            if (o.id) oj["id"] = "0x" + hex(*o.id, 8);
+            if (o.password) oj["passwordHash"] = toFileText(*o.password);
             if (!o.attributes.empty()) {
                 json as = json::object();
                 for (const auto& [aname, values] : o.attributes) {
@@ -1016,32 +1241,115 @@ void pretty(std::string& out, const json& j, int indent) {
     out += std::string(static_cast<std::size_t>(indent), ' ') + (j.is_object() ? "}" : "]");
 }
 
-void writeAll(int fd, const std::string& data, const std::string& path) {
-    std::size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(errno));
-        done += static_cast<std::size_t>(n);
+}  // namespace
+
+namespace {
+
+// Reads the whole file, refusing what is not a plain file of reasonable size before reading a byte: a FIFO
+// would block and a device would never end.
+std::string readDescriptionFile(const std::filesystem::path& file) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) throw LoadError(file.string() + ": cannot open: " + std::strerror(errno));
+    struct stat st {};
+    std::string text;
+    try {
+        if (::fstat(fd, &st) != 0) throw LoadError(file.string() + ": cannot read: " + std::strerror(errno));
+        if (!S_ISREG(st.st_mode)) throw LoadError(file.string() + ": not a regular file");
+        if (static_cast<std::uintmax_t>(st.st_size) > MAX_DESCRIPTION_SIZE)
+            throw LoadError(file.string() + ": larger than " + std::to_string(MAX_DESCRIPTION_SIZE >> 20) +
+                            " MiB, the most a description may hold");
+        text.resize(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::read(fd, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) throw LoadError(file.string() + ": cannot read: " + std::strerror(errno));
+            if (n == 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        text.resize(done);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
+    ::close(fd);
+    return text;
+}
+
+// Parses JSON, refusing an object that holds a key twice: the second would silently win.
+json parseWithoutDuplicates(const std::string& text) {
+    struct Frame {
+        bool object;
+        std::set<std::string> keys;
+        std::string key;        // the object's current key
+        std::size_t index = 0;  // the array's next index
+    };
+    std::vector<Frame> stack;
+    std::string duplicate;
+    // Where the object on top of the stack is: servers[0].bindery[2].
+    auto path = [&] {
+        std::string out;
+        for (std::size_t i = 0; i + 1 < stack.size(); ++i) {
+            if (stack[i].object)
+                out += (out.empty() ? "" : ".") + stack[i].key;
+            else
+                out += "[" + std::to_string(stack[i].index - 1) + "]";
+        }
+        return out;
+    };
+    auto element = [&] {
+        if (!stack.empty() && !stack.back().object) ++stack.back().index;
+    };
+    const json::parser_callback_t callback = [&](int, json::parse_event_t event, json& parsed) {
+        switch (event) {
+            case json::parse_event_t::object_start:
+                element();
+                stack.push_back({true, {}, {}, 0});
+                break;
+            case json::parse_event_t::array_start:
+                element();
+                stack.push_back({false, {}, {}, 0});
+                break;
+            case json::parse_event_t::object_end:
+            case json::parse_event_t::array_end:
+                if (!stack.empty()) stack.pop_back();
+                break;
+            case json::parse_event_t::key: {
+                Frame& f = stack.back();
+                f.key = parsed.get<std::string>();
+                if (!f.keys.insert(f.key).second && duplicate.empty()) {
+                    duplicate = path();
+                    duplicate = (duplicate.empty() ? "" : duplicate + ": ") + "the key \"" + f.key + "\" is given twice";
+                }
+                break;
+            }
+            case json::parse_event_t::value:
+                element();
+                break;
+        }
+        return true;
+    };
+    json j = json::parse(text, callback);
+    if (!duplicate.empty()) throw LoadError(duplicate);
+    return j;
 }
 
 }  // namespace
 
-Network Network::load(const std::filesystem::path& dir) {
-    const std::filesystem::path file = dir / "network.json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw LoadError("cannot read " + file.string());
-    std::stringstream buffer;
-    buffer << in.rdbuf();
+Network Network::read(const std::filesystem::path& file) {
+    const std::string text = readDescriptionFile(file);
     json j;
     try {
-        j = json::parse(buffer.str());
+        j = parseWithoutDuplicates(text);
     } catch (const json::parse_error& e) {
+        // The parser quotes what it read last, which may be a password: only where and what is said.
+        std::string what = e.what();
+        if (const std::size_t quote = what.find("; last read"); quote != std::string::npos) what.erase(quote);
+        throw LoadError(file.string() + ": " + what);
+    } catch (const LoadError& e) {
         throw LoadError(file.string() + ": " + e.what());
     }
     Network net;
-    net.dir = dir;
     try {
         requireObject(j, "");
         onlyKeys(j, {"format", "workstation", "servers", "trees"}, "");
@@ -1068,37 +1376,11 @@ Network Network::load(const std::filesystem::path& dir) {
     return net;
 }
 
-void Network::save() const {
+std::string Network::write() const {
     std::string text;
     pretty(text, networkToJson(*this), 0);
     text += '\n';
-    const std::filesystem::path file = dir / "network.json";
-    const std::filesystem::path tmp = dir / "network.json.tmp";
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw std::runtime_error("cannot create " + tmp.string() + ": " + std::strerror(errno));
-    try {
-        writeAll(fd, text, tmp.string());
-        if (::fsync(fd) != 0) throw std::runtime_error("cannot flush " + tmp.string() + ": " + std::strerror(errno));
-    } catch (...) {
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        throw;
-    }
-    if (::close(fd) != 0) {
-        ::unlink(tmp.c_str());
-        throw std::runtime_error("cannot write " + tmp.string() + ": " + std::strerror(errno));
-    }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(tmp.c_str());
-        throw std::runtime_error("cannot replace " + file.string() + ": " + std::strerror(err));
-    }
-    // The rename itself is durable only once the directory is flushed.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
+    return text;
 }
 
-}  // namespace emu
+}  // namespace emu::desc

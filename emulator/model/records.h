@@ -1,6 +1,7 @@
 // Layouts of the records the emulated client fills. The offsets the library reads come from nwrec
-// (src/platform/nwclient.h); everything else here is this client's own choice. Numbers are in machine order
-// unless marked high-low. Counters named here are the keys of a server's "statistics" in network.json.
+// (<kavel/client/records.h>); everything else here is this client's own choice. Numbers are in machine order
+// unless marked high-low. Counters named here are the keys of a server's "statistics" in a description, and
+// the rows of the store's record_fields.
 #pragma once
 
 #include <cstddef>

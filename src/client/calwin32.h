@@ -5,7 +5,9 @@
 // (calwin32_<area>.h defining KAVEL_CALWIN32_<AREA>(X)) and one line below.
 #pragma once
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X)
+#include <kavel/client/calwin32_files.h>
+
+#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

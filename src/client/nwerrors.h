@@ -19,9 +19,17 @@ inline constexpr std::uint32_t UNKNOWN_FILE_SERVER = 0x8847;
 inline constexpr std::uint32_t INVALID_INFO_TYPE = 0x886A;
 inline constexpr std::uint32_t INVALID_DATE_TIME = 0x8871;  // an unpacked date or time out of range
 inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot reach its network
+inline constexpr std::uint32_t INSUFFICIENT_SPACE = 0x8901;  // the volume, the owner's restriction or the server's disk is full: nothing was changed
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
+inline constexpr std::uint32_t IO_FAILURE = 0x8983;  // the server could not write: nothing was changed
+inline constexpr std::uint32_t NO_MODIFY_PRIVILEGE = 0x898C;
+inline constexpr std::uint32_t NAME_EXISTS = 0x8992;            // a rename or recovery onto a taken name
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
+inline constexpr std::uint32_t BAD_DIRECTORY_HANDLE = 0x899B;
 inline constexpr std::uint32_t INVALID_PATH = 0x899C;
+inline constexpr std::uint32_t NO_MORE_TRUSTEES = INVALID_PATH;  // the server ends a trustee scan with it
+inline constexpr std::uint32_t NO_MORE_DIRECTORY_HANDLES = 0x899D;
+inline constexpr std::uint32_t INVALID_FILENAME = 0x899E;
 inline constexpr std::uint32_t NO_SUCH_MEMBER = 0x89EA;
 inline constexpr std::uint32_t PROPERTY_NOT_SET = 0x89EB;   // property is an item, not a set
 inline constexpr std::uint32_t NO_SUCH_SEGMENT = 0x89EC;
@@ -33,6 +41,7 @@ inline constexpr std::uint32_t NO_SUCH_OBJECT = 0x89FC;
 inline constexpr std::uint32_t BAD_STATION_NUMBER = 0x89FD;
 inline constexpr std::uint32_t BINDERY_LOCKED = 0x89FE;
 inline constexpr std::uint32_t FAILURE = 0x89FF;  // also a wrong password
+inline constexpr std::uint32_t NO_FILES_FOUND = FAILURE;  // the end of a directory or salvage scan
 // The library's own codes, kept in the units' lasterror as the client's are.
 inline constexpr std::uint32_t LIBRARY_NOT_LOADED = 0xFFFF;
 inline constexpr std::uint32_t NO_ENTRY_POINT = 0xFFFFFFFF;
@@ -52,9 +61,16 @@ constexpr std::string_view text(std::uint32_t code) {
         case INVALID_INFO_TYPE: return "invalid information type";
         case INVALID_DATE_TIME: return "invalid date or time";
         case REQUESTER_FAILURE: return "network not available";
+        case INSUFFICIENT_SPACE: return "insufficient disk space: the change was not saved";
+        case IO_FAILURE: return "disk I/O error: the change was not saved";
+        case NO_MODIFY_PRIVILEGE: return "no modify privilege";
+        case NAME_EXISTS: return "a file of that name exists";
+        case BAD_DIRECTORY_HANDLE: return "bad directory handle";
+        case NO_MORE_DIRECTORY_HANDLES: return "no more directory handles";
+        case INVALID_FILENAME: return "invalid file name";
         case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
         case NO_SUCH_VOLUME: return "no such volume";
-        case INVALID_PATH: return "invalid path";
+        case INVALID_PATH: return "invalid path or no more trustees";
         case NO_SUCH_MEMBER: return "no such member";
         case PROPERTY_NOT_SET: return "property is not a set";
         case NO_SUCH_SEGMENT: return "no such segment";
@@ -65,7 +81,7 @@ constexpr std::string_view text(std::uint32_t code) {
         case NO_SUCH_OBJECT: return "no such object";
         case BAD_STATION_NUMBER: return "bad station number";
         case BINDERY_LOCKED: return "bindery locked";
-        case FAILURE: return "failure or wrong password";
+        case FAILURE: return "failure, no files found or wrong password";
         case LIBRARY_NOT_LOADED: return "client library not loaded";
         case NO_ENTRY_POINT: return "no client entry point";
         default: return {};

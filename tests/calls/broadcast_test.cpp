@@ -120,9 +120,10 @@ TEST_F(CallsTest, lineMessageReachesAUserLoggedInTwiceThoughOneStationRefuses) {
     EXPECT_TRUE(kavel::sendLineMessage(0, "bob", "Meeting moved"));
     EXPECT_THAT(argsOfOnly("NWGetObjectConnectionNumbers"), HasSubstr("\"BOB\""));
     EXPECT_EQ(emu::callCount("NWSendBroadcastMessage"), 1u);
-    emu::Server* fs3 = emu::network().server("FS3");
-    EXPECT_EQ(fs3->connection(5)->message, "Meeting moved");
-    EXPECT_FALSE(fs3->connection(7)->message.has_value());
+    EXPECT_EQ(emu::query("SELECT message FROM connections WHERE server = 'FS3' AND number = 5"),
+              std::vector<emu::Row>{{"Meeting moved"}});
+    EXPECT_EQ(emu::query("SELECT message IS NULL FROM connections WHERE server = 'FS3' AND number = 7"),
+              std::vector<emu::Row>{{"1"}});
     // Connection 5 now has a message waiting and 7 still refuses, so the next one reaches nobody.
     EXPECT_FALSE(kavel::sendLineMessage(0, "BOB", "Second"));
 }
@@ -149,8 +150,7 @@ TEST_F(CallsTest, lineMessageToOurselvesArrives) {
 
 TEST_F(CallsTest, consoleMessagesAreAcceptedAndFailuresReported) {
     EXPECT_TRUE(kavel::broadcastToConsole(FS3, "Backup starts at 22:00"));
-    ASSERT_FALSE(emu::network().server("FS3")->console.empty());
-    EXPECT_EQ(emu::network().server("FS3")->console.back().text, "Backup starts at 22:00");
+    EXPECT_EQ(emu::query("SELECT text FROM console WHERE server = 'FS3' ORDER BY id DESC LIMIT 1"), std::vector<emu::Row>{{"Backup starts at 22:00"}});
     emu::failCall("NWBroadcastToConsole", nwerr::NOT_BINDERY_ADMIN);
     EXPECT_FALSE(kavel::broadcastToConsole(FS3, "again"));
     EXPECT_EQ(kavel::lasterror, code(nwerr::NOT_BINDERY_ADMIN));
@@ -159,7 +159,7 @@ TEST_F(CallsTest, consoleMessagesAreAcceptedAndFailuresReported) {
 TEST_F(CallsTest, aLongConsoleMessageIsCutTo127Characters) {
     const std::string message(200, '!');
     ASSERT_TRUE(kavel::broadcastToConsole(0, message));
-    EXPECT_EQ(emu::network().server("FS3")->console.back().text, std::string(127, '!'));
+    EXPECT_EQ(emu::query("SELECT text FROM console WHERE server = 'FS3' ORDER BY id DESC LIMIT 1"), std::vector<emu::Row>{{std::string(127, '!')}});
 }
 
 }  // namespace

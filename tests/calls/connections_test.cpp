@@ -187,7 +187,7 @@ TEST_F(CallsTest, connectInfoOfAConnectionNotLoggedInHasNoName) {
 }
 
 TEST_F(CallsTest, connectInfoWithLoginBytesThatMakeNoDateStillAnswers) {
-    emu::network().server("FS3")->connection(4)->loginTime = emu::DateTime{1900, 0, 0, 25, 61, 61};
+    emu::execute("UPDATE connections SET login_time = '1900-00-00 25:61:61' WHERE server = 'FS3' AND number = 4");
     kavel::TNWConnectInfo info;
     ASSERT_TRUE(kavel::getConnectInfo(FS3, 4, info));
     EXPECT_EQ(info.loginTime, 0.0);
@@ -350,9 +350,8 @@ TEST_F(CallsTest, usageStatsDecodeTheWholeCounters) {
 }
 
 TEST_F(CallsTest, usageCountersBeyond32BitsStayAtTheMaximum) {
-    emu::Connection* bob = emu::network().server("FS3")->connection(5);
-    bob->bytesRead = 0x0000123456789ABCull;
-    bob->bytesWritten = 0x00000000FFFFFFFFull;
+    emu::execute("UPDATE connections SET bytes_read = 0x0000123456789ABC, bytes_written = 0x00000000FFFFFFFF "
+                 "WHERE server = 'FS3' AND number = 5");
     kavel::TNWConnUsage usage;
     ASSERT_TRUE(kavel::getConnUsageStats(FS3, 5, usage));
     EXPECT_EQ(usage.bytesRead, 0xFFFFFFFFu);
@@ -382,11 +381,7 @@ TEST_F(CallsTest, longNamesAreCutToTheClientsBuffer) {
 
 TEST_F(CallsTest, aFullLengthNameIsReadWithinItsBuffer) {
     const std::string name(47, 'Z');
-    emu::BinderyObject object;
-    object.id = 0x01000200;
-    object.name = name;
-    object.type = emu::objtype::USER;
-    emu::network().server("FS3")->bindery.add(object);
+    emu::execute("INSERT INTO objects(server, id, name, type) VALUES ('FS3', 0x01000200, '" + name + "', 1)");
 
     EXPECT_EQ(kavel::getObjName(0, 0x00020001), name);  // the ID handed out high-low
     EXPECT_EQ(kavel::getObjType(0, name), 0x0100);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "emulator/control/emucontrol.h"
+#include <kavelemu/control.h>
 #include <kavel/client/nwclient.h>
 
 namespace fs = std::filesystem;
@@ -68,6 +68,7 @@ INSTANTIATE_TEST_SUITE_P(Profiles, ClientProfile,
 
 TEST(ClientLibraries, workOnTheEmulatorTheTestControls) {
     emu::openNetworkCopy(std::string(KAVEL_TEST_NETWORKS) + "/small");
+    emu::setTracing(true);
     const fs::path file = fs::path(KAVEL_CLIENTS_DIR) / "complete" / "libcalwin32.so";
     void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << ::dlerror();
@@ -77,7 +78,8 @@ TEST(ClientLibraries, workOnTheEmulatorTheTestControls) {
     emu::failCall("NWGetObjectID", 0x89FC);
     ASSERT_EQ(setMode(1, 3), 0u);
     EXPECT_EQ(emu::callCount("NWSetBroadcastMode"), 1u);
-    EXPECT_EQ(emu::network().server("FS3")->connection(2)->broadcastMode, emu::BroadcastMode::Stored);
+    EXPECT_EQ(emu::query("SELECT broadcast_mode FROM connections WHERE server = 'FS3' AND number = 2"),
+              std::vector<emu::Row>{{"3"}});
 
     auto* getId = reinterpret_cast<nwclient::NWGetObjectID_t*>(::dlsym(handle, "NWGetObjectID"));
     NWOBJ_ID id = 0;

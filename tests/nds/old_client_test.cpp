@@ -27,4 +27,14 @@ TEST_F(NdsTest, attachingMonitorsThenLocksTheConnection) {
     EXPECT_EQ(emu::callCount("NWDSLockConnection"), 1u);
 }
 
+TEST_F(NdsTest, theOlderClientsConnectionCallsFailWithTheirCode) {
+    emu::failCall("NWDSUnlockConnection", 0x8802);
+    EXPECT_FALSE(Nwnds::ndsDetach(nds_test::FS4A));
+    EXPECT_EQ(Nwnds::lasterror, 0x8802);
+    emu::clearFailures();
+    emu::failCall("NWDSLockConnection", 0x8803);
+    EXPECT_EQ(Nwnds::ndsAttach("fs4a"), 0u);
+    EXPECT_EQ(Nwnds::lasterror, 0x8803);
+}
+
 }  // namespace

@@ -30,9 +30,8 @@ TEST_F(ServerTest, serverHandleAttachesToAServerNotYetAttached) {
     ASSERT_NE(handle, 0u);
     EXPECT_NE(handle, FS3);
     EXPECT_NE(handle, FS4A);
-    const emu::ClientConnection* attached = emu::network().workstation.connection(handle);
-    ASSERT_NE(attached, nullptr);
-    EXPECT_EQ(attached->server, "FS4B");
+    EXPECT_EQ(emu::query("SELECT server FROM client_connections WHERE handle = " + std::to_string(handle)),
+              std::vector<emu::Row>{{"FS4B"}});
 
     // Once attached, the same connection is found again.
     EXPECT_EQ(NWServer::getServerHandle("FS4B"), handle);
@@ -71,7 +70,8 @@ TEST_F(ServerTest, openConnByNameAsksForTheTreeOrTheServerAsGiven) {
     EXPECT_NE(byTree, 0u);
     const std::uint32_t byServer = NWServer::openConnByName("FS4B", false, true);
     EXPECT_NE(byServer, 0u);
-    EXPECT_EQ(emu::network().workstation.connection(byServer)->server, "FS4B");
+    EXPECT_EQ(emu::query("SELECT server FROM client_connections WHERE handle = " + std::to_string(byServer)),
+              std::vector<emu::Row>{{"FS4B"}});
 
     const auto args = argsOf("NWCCOpenConnByName");
     ASSERT_EQ(args.size(), 2u);

@@ -9,7 +9,6 @@
 #include <span>
 #include <string>
 
-#include "model/records.h"
 #include <kavel/client/nwbuffer.h>
 #include "server_fixture.h"
 
@@ -42,7 +41,8 @@ TEST_F(ServerTest, netWare3ServerAnswersTheShortFactsOnly) {
     EXPECT_EQ(info.Version, "3.12");
     EXPECT_EQ(info.MaxConnections, 20);
     EXPECT_EQ(info.PeakConnections, 9);
-    EXPECT_EQ(info.ConnectionsInUse, server("FS3").connectionsInUse());
+    EXPECT_EQ(std::to_string(info.ConnectionsInUse),
+              emu::query("SELECT count(*) FROM connections WHERE server = 'FS3'").at(0).at(0));
     EXPECT_EQ(info.VolumeCount, 2);
     EXPECT_EQ(info.SFTLevel, 2);
     EXPECT_EQ(info.TTSLevel, 1);
@@ -60,7 +60,7 @@ TEST_F(ServerTest, netWare3ServerAnswersTheShortFactsOnly) {
 }
 
 TEST_F(ServerTest, netWare4ServerAddsTheExtendedValues) {
-    server("FS4A").serverStats["status"] = 1;
+    emu::execute("INSERT OR REPLACE INTO statistics(server, record, name, value) VALUES ('FS4A', 'server', 'status', 1)");
     NWServer::TNWServerInfo info = untouchedInfo();
     ASSERT_TRUE(NWServer::getServerStats(FS4A, info));
 
@@ -104,8 +104,7 @@ struct PassThroughCase {
     bool (*operation)(std::uint32_t, void*);
     std::uint32_t conn;
     const char* server;
-    emu::Counters emu::Server::*counters;
-    std::span<const emu::records::Field> layout;
+    const char* record;  // the statistics record the network keeps the counters of
     std::size_t size;
 };
 
@@ -117,16 +116,21 @@ TEST_P(PassThrough, givesTheClientsRecordUnchanged) {
     buffer.fill(0xEE);
     ASSERT_TRUE(c.operation(c.conn, buffer.data()));
 
-    const emu::Counters& counters = server(c.server).*c.counters;
-    ASSERT_FALSE(counters.empty());
-    for (const emu::records::Field& field : c.layout) {
-        const auto it = counters.find(field.name);
-        const std::uint32_t expected = it == counters.end() ? 0 : it->second;
+    // Every field of the record's layout, with the counter the network keeps for it (0 when none).
+    const std::vector<emu::Row> fields = emu::query(
+        std::string("SELECT f.name, f.at, f.size, coalesce(s.value, 0), s.value IS NOT NULL FROM record_fields f "
+                    "LEFT JOIN statistics s ON s.server = '") +
+        c.server + "' AND s.record = f.record AND s.name = f.name WHERE f.record = '" + c.record + "'");
+    ASSERT_FALSE(fields.empty());
+    ASSERT_TRUE(std::any_of(fields.begin(), fields.end(), [](const emu::Row& f) { return f[4] == "1"; }));
+    for (const emu::Row& field : fields) {
+        const std::size_t offset = std::stoul(field[1]), size = std::stoul(field[2]);
+        const auto expected = static_cast<std::uint32_t>(std::stoul(field[3]));
         std::uint32_t actual = 0;
-        if (field.size == 4) actual = nwbuf::readAt<std::uint32_t>(buffer.data(), field.offset);
-        if (field.size == 2) actual = nwbuf::readAt<std::uint16_t>(buffer.data(), field.offset);
-        if (field.size == 1) actual = buffer[field.offset];
-        EXPECT_EQ(actual, expected) << field.name;
+        if (size == 4) actual = nwbuf::readAt<std::uint32_t>(buffer.data(), offset);
+        if (size == 2) actual = nwbuf::readAt<std::uint16_t>(buffer.data(), offset);
+        if (size == 1) actual = buffer[offset];
+        EXPECT_EQ(actual, expected) << field[0];
     }
     // Exactly the record's size is written, nothing beyond it.
     EXPECT_EQ(buffer[c.size], 0xEE);
@@ -148,14 +152,11 @@ TEST_P(PassThrough, failureKeepsTheCallersBufferAndTheCode) {
 INSTANTIATE_TEST_SUITE_P(
     Records, PassThrough,
     ::testing::Values(PassThroughCase{"ServerInformation", "NWGetFileServerInfo", NWServer::getServerInformation,
-                                      FS4A, "FS4A", &emu::Server::serverStats, emu::records::SERVER_INFO,
-                                      nwrec::SERVER_INFO_EXT_SIZE},
+                                      FS4A, "FS4A", "server", nwrec::SERVER_INFO_EXT_SIZE},
                       PassThroughCase{"FileSystemStats", "NWGetFileSystemStats", NWServer::getFileSysStats, FS3,
-                                      "FS3", &emu::Server::fileSystemStats, emu::records::FILE_SYSTEM_STATS,
-                                      nwrec::FILE_SYSTEM_STATS_SIZE},
+                                      "FS3", "fileSystem", nwrec::FILE_SYSTEM_STATS_SIZE},
                       PassThroughCase{"DiskCacheStats", "NWGetDiskCacheStats", NWServer::getDiskCacheStats, FS3,
-                                      "FS3", &emu::Server::diskCacheStats, emu::records::DISK_CACHE_STATS,
-                                      nwrec::DISK_CACHE_STATS_SIZE}),
+                                      "FS3", "diskCache", nwrec::DISK_CACHE_STATS_SIZE}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ServerTest, netWare3ServerHasNoExtendedRecord) {
@@ -200,7 +201,7 @@ TEST_F(ServerTest, serialNumberOfAnUnreachableServerIsZero) {
 
 TEST_F(ServerTest, loginStatusFollowsTheServer) {
     EXPECT_TRUE(NWServer::serverLoginOK(0));
-    server("FS3").loginsEnabled = false;
+    emu::execute("UPDATE servers SET logins_enabled = 0 WHERE name = 'FS3'");
     EXPECT_FALSE(NWServer::serverLoginOK(FS3));
     EXPECT_EQ(NWServer::lasterror, 0);
 

@@ -23,7 +23,7 @@ TEST_F(OldClientTest, serverHandleComesFromTheCallsLibrary) {
 TEST_F(OldClientTest, serverNotAttachedCannotBeOpenedWithoutConnectionControl) {
     EXPECT_EQ(NWServer::getServerHandle("FS4B"), 0u);
     EXPECT_NE(NWServer::lasterror, 0);
-    EXPECT_EQ(emu::network().workstation.connectionTo("FS4B"), nullptr);
+    EXPECT_TRUE(emu::query("SELECT handle FROM client_connections WHERE server = 'FS4B'").empty());
 }
 
 TEST_F(OldClientTest, openConnByNameIsUnavailableAndReportsNothing) {

@@ -22,13 +22,6 @@ inline ::testing::AssertionResult holds(const std::string& args, const std::stri
     return ::testing::AssertionFailure() << "'" << args << "' lacks '" << part << "'";
 }
 
-class ServerTest : public small_network::SmallNetworkTest {
-protected:
-    static emu::Server& server(const char* name) {
-        emu::Server* s = emu::network().server(name);
-        if (s == nullptr) throw std::runtime_error(std::string("no server ") + name + " in the network");
-        return *s;
-    }
-};
+using ServerTest = small_network::SmallNetworkTest;
 
 }  // namespace server_test

@@ -28,12 +28,12 @@ NWServer::TNWUserStats untouchedStats() {
 }
 
 TEST_F(ServerTest, userStatsReadTheConnectionsRecord) {
-    emu::Connection& alice = *server("FS3").connection(2);
-    alice.bytesRead = 0xFFFFFFFFFFFF;     // six bytes of 255: summed as unsigned bytes
-    alice.bytesWritten = 0x010203040506;  // 1 + 2 + … + 6
-    alice.requests = 0x80000001;          // read back as a signed value
-    alice.openFiles = 0xFFFE;             // 16-bit values are not sign-extended
-    alice.locks = 3;
+    emu::execute("UPDATE connections SET "
+                 "bytes_read = 0xFFFFFFFFFFFF, "     // six bytes of 255: summed as unsigned bytes
+                 "bytes_written = 0x010203040506, "  // 1 + 2 + … + 6
+                 "requests = 0x80000001, "           // read back as a signed value
+                 "open_files = 0xFFFE, "             // 16-bit values are not sign-extended
+                 "locks = 3 WHERE server = 'FS3' AND number = 2");
 
     NWServer::TNWUserStats stats = untouchedStats();
     ASSERT_TRUE(NWServer::getUserStats(0, 2, stats));
@@ -47,16 +47,19 @@ TEST_F(ServerTest, userStatsReadTheConnectionsRecord) {
 }
 
 TEST_F(ServerTest, projectedTimeIsWrittenOnlyForAPositiveValue) {
-    emu::Connection& bob = *server("FS3").connection(5);
+    const auto setProjected = [](std::int32_t projected) {
+        emu::execute("UPDATE connections SET projected = " + std::to_string(projected) +
+                     " WHERE server = 'FS3' AND number = 5");
+    };
     for (std::int32_t projected : {0, -1, INT32_MIN}) {
-        bob.projected = projected;
+        setProjected(projected);
         NWServer::TNWUserStats stats = untouchedStats();
         ASSERT_TRUE(NWServer::getUserStats(FS3, 5, stats));
         EXPECT_EQ(stats.ProjectedTime, kUntouched) << projected;
         EXPECT_NE(stats.LoginTime, kUntouched);
     }
 
-    bob.projected = 2;
+    setProjected(2);
     NWServer::TNWUserStats stats = untouchedStats();
     const TDateTime before = Now();
     ASSERT_TRUE(NWServer::getUserStats(FS3, 5, stats));
@@ -122,15 +125,10 @@ TEST_F(ServerTest, userConnListPassesTheNameUnchanged) {
 
 TEST_F(ServerTest, userConnListNeverReportsMoreThanTheListHolds) {
     // Sixty logins of one object: the client stops at 49, and so does the count.
-    emu::Server& fs3 = server("FS3");
-    fs3.maxConnections = 100;
-    const emu::ObjectId carol = fs3.bindery.find("CAROL", emu::objtype::USER)->id;
-    for (std::uint16_t n = 20; n < 80; ++n) {
-        emu::Connection c;
-        c.number = n;
-        c.object = carol;
-        fs3.connections[n] = c;
-    }
+    emu::execute("UPDATE servers SET max_connections = 100 WHERE name = 'FS3'");
+    for (std::uint16_t n = 20; n < 80; ++n)
+        emu::execute("INSERT OR REPLACE INTO connections(server, number, object) VALUES ('FS3', " + std::to_string(n) +
+                     ", (SELECT id FROM objects WHERE server = 'FS3' AND name = 'CAROL' AND type = 1))");
     NWServer::TNWUserConnList list;
     std::uint16_t count = 0;
     ASSERT_TRUE(NWServer::getUserConnList(FS3, "CAROL", count, list));
@@ -155,9 +153,10 @@ TEST_F(ServerTest, serverClockSetIsWhatLaterReadsSee) {
 }
 
 TEST_F(ServerTest, serverClockNeedsConsoleRights) {
-    emu::Property* operators = server("FS3").bindery.find("FS3", emu::objtype::FILE_SERVER)->property("OPERATORS");
-    ASSERT_NE(operators, nullptr);
-    operators->removeMember(server("FS3").bindery.find("ALICE", emu::objtype::USER)->id);
+    emu::execute("UPDATE set_slots SET member = 0 WHERE server = 'FS3' AND property = 'OPERATORS' "
+                 "AND object = (SELECT id FROM objects WHERE server = 'FS3' AND name = 'FS3' AND type = 4) "
+                 "AND member = (SELECT id FROM objects WHERE server = 'FS3' AND name = 'ALICE' AND type = 1)");
+    ASSERT_EQ(emu::query("SELECT changes()"), std::vector<emu::Row>{{"1"}});
 
     EXPECT_FALSE(NWServer::setServerDateTime(FS3, EncodeDate(2001, 7, 4)));
     EXPECT_EQ(NWServer::lasterror, code(nwerr::NOT_BINDERY_ADMIN));

@@ -13,14 +13,16 @@
 #include <kavel/nds/Nwnds.h>
 #include <kavel/server/NWServer.h>
 // The emulated client's control API: the one place the tests of the library include it.
-#include "emulator/control/emucontrol.h"
+#include <kavelemu/control.h>
 
 namespace test_support {
 
-// Points the emulated client at a fresh copy of tests/networks/<name>; returns the copy's folder, which goes
-// away with the process or the next copy.
+// Points the emulated client at a fresh copy of tests/networks/<name>, with the call trace on; returns the
+// copy's folder, which goes away with the process or the next copy.
 inline std::string openTestNetwork(const std::string& name = "small") {
-    return emu::openNetworkCopy(std::string(KAVEL_TEST_NETWORKS) + "/" + name);
+    std::string dir = emu::openNetworkCopy(std::string(KAVEL_TEST_NETWORKS) + "/" + name);
+    emu::setTracing(true);
+    return dir;
 }
 
 // Clears the lasterror of every unit, as a fresh process has them.

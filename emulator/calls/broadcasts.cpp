@@ -14,17 +14,11 @@ constexpr nuint8 REFUSED = 0xFC;  // reception off or server-only, or a message 
 constexpr nuint8 NOT_LOGGED_IN = 0xFD;
 
 NWCCODE setMode(NWCONN_HANDLE conn, BroadcastMode mode) {
-    const auto l = link(net(), conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
-    if (l->conn.broadcastMode != mode) {
-        l->conn.broadcastMode = mode;
-        changed();
-    }
+    if (l->conn.broadcastMode != mode) connections::setBroadcastMode(db(), l->server.name, l->conn.number, mode);
     return nwerr::SUCCESSFUL;
 }
-
-// A message as the 128-byte buffers carry it: at most 127 characters, never read beyond them.
-std::optional<std::string> messageText(const char* message) { return inText(message, nwrec::MESSAGE_SIZE - 1); }
 
 }  // namespace
 
@@ -38,35 +32,18 @@ NWCCODE NWEnableBroadcasts(NWCONN_HANDLE conn) { return setMode(conn, BroadcastM
 NWCCODE NWDisableBroadcasts(NWCONN_HANDLE conn) { return setMode(conn, BroadcastMode::Off); }
 
 NWCCODE NWGetBroadCastMessage(NWCONN_HANDLE conn, char* message) {
-    const auto l = link(net(), conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     if (!message) return nwerr::INVALID_PARAMETER;
+    // Read and taken in the one transaction of this call: a message is handed to exactly one reader.
     nwbuf::put(message, nwrec::MESSAGE_SIZE, l->conn.message.value_or(std::string{}));
-    if (l->conn.message) {
-        l->conn.message.reset();
-        changed();
-    }
-    return nwerr::SUCCESSFUL;
-}
-
-NWCCODE NWBroadcastToConsole(NWCONN_HANDLE conn, const char* message) {
-    const auto l = link(net(), conn);
-    if (!l) return nwerr::INVALID_CONNECTION;
-    const auto text = messageText(message);
-    if (!text) return nwerr::INVALID_PARAMETER;
-    ConsoleMessage m;
-    m.time = l->server.now();
-    m.fromConnection = l->conn.number;
-    if (const BinderyObject* who = l->server.bindery.find(l->conn.object)) m.from = who->name;
-    m.text = *text;
-    l->server.console.push_back(std::move(m));
-    changed();
+    if (l->conn.message) connections::setMessage(db(), l->server.name, l->conn.number, std::nullopt);
     return nwerr::SUCCESSFUL;
 }
 
 NWCCODE NWSendBroadcastMessage(NWCONN_HANDLE conn, const char* message, nuint16 numConns, const NWCONN_NUM* connList,
                                nuint8* resultList) {
-    const auto l = link(net(), conn);
+    const auto l = link(conn);
     if (!l) return nwerr::INVALID_CONNECTION;
     const auto text = messageText(message);
     if (!text || numConns > nwrec::MAX_BROADCAST_CONNS || (numConns > 0 && (!connList || !resultList)))
@@ -79,21 +56,18 @@ NWCCODE NWSendBroadcastMessage(NWCONN_HANDLE conn, const char* message, nuint16 
         }
         note(targets + "]");
     }
-    bool stored = false;
     for (nuint16 i = 0; i < numConns; ++i) {
-        Connection* target = l->server.connection(connList[i]);
+        const auto target = connections::get(db(), l->server.name, connList[i]);
         if (!target || target->object == 0) {
             resultList[i] = NOT_LOGGED_IN;
         } else if (target->broadcastMode == BroadcastMode::ServerOnly || target->broadcastMode == BroadcastMode::Off ||
                    target->message) {
             resultList[i] = REFUSED;
         } else {
-            target->message = *text;
+            connections::setMessage(db(), l->server.name, target->number, *text);
             resultList[i] = DELIVERED;
-            stored = true;
         }
     }
-    if (stored) changed();
     return nwerr::SUCCESSFUL;
 }
 

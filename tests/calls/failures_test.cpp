@@ -1,0 +1,56 @@
+// Each client function the unit calls, made to fail: the operation gives its failure result and leaves the
+// client's code in lasterror, except where the failure is the call's ordinary "no" (the end of a scan, not a
+// member), which the unit takes quietly.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <kavel/calls/kavel.h>
+#include "calls_fixture.h"
+
+namespace {
+
+using kavel_test::CallsTest;
+using kavel_test::code;
+using kavel_test::FS3;
+
+struct FailureCase {
+    const char* name;
+    const char* clientFunction;
+    std::function<bool()> failedAsDocumented;  // true when the operation gave its failure result
+    bool recorded = true;                      // false: a quiet call, lasterror keeps its 0
+};
+using kavel_test::operator<<;
+
+class ClientFailure : public CallsTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ClientFailure, givesTheFailureResultAndTheCode) {
+    const FailureCase& c = GetParam();
+    emu::failCall(c.clientFunction, nwerr::NOT_BINDERY_ADMIN);
+    EXPECT_TRUE(c.failedAsDocumented());
+    EXPECT_EQ(kavel::lasterror, c.recorded ? code(nwerr::NOT_BINDERY_ADMIN) : 0);
+    EXPECT_GE(emu::callCount(c.clientFunction), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kavel, ClientFailure,
+    ::testing::Values(
+        FailureCase{"consoleOperator", "NWCheckConsolePrivileges", [] { return !kavel::isConsoleOperator(FS3); }},
+        FailureCase{"manager", "NWIsManager", [] { return !kavel::isNWManager(FS3); }},
+        FailureCase{"membership", "NWIsObjectInSet", [] { return !kavel::isMember(FS3, "ALICE", "STAFF"); }, false},
+        FailureCase{"binderyScan", "NWScanObject", [] { return kavel::getBinderyList(FS3, 0x0100).empty(); },
+                    false},
+        FailureCase{"objectName", "NWGetObjectName", [] { return kavel::getObjName(FS3, 0x00000001).empty(); }},
+        FailureCase{"password", "NWVerifyObjectPassword", [] { return !kavel::nwPassCheck(FS3, "ALICE", "x"); }},
+        FailureCase{"whoAmI", "NWGetConnectionInformation", [] { return kavel::whoAmI(FS3).empty(); }},
+        FailureCase{"usageStats", "NWGetConnectionUsageStats",
+                    [] {
+                        kavel::TNWConnUsage usage;
+                        return !kavel::getConnUsageStats(FS3, 2, usage);
+                    }},
+        FailureCase{"castOn", "NWEnableBroadcasts", [] { return !kavel::castOn(FS3); }},
+        FailureCase{"castOff", "NWDisableBroadcasts", [] { return !kavel::castOff(FS3); }},
+        FailureCase{"message", "NWGetBroadCastMessage", [] { return kavel::getBroadcastMessage(FS3).empty(); }}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
