@@ -362,7 +362,8 @@ protected:
 };
 
 TEST_F(EarlierNetwork, ofVersion2IsBroughtUpAndKeepsItsState) {
-    takeBack("DROP TABLE store_areas; PRAGMA user_version = 2");
+    takeBack("DROP TABLE nds_authenticated; DROP TABLE nds_session; DROP TABLE nds_entries; "
+             "DROP TABLE store_areas; PRAGMA user_version = 2");
     ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
     EXPECT_EQ(value("PRAGMA user_version"), "3");
     EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
@@ -401,13 +402,13 @@ TEST_F(EarlierNetwork, keepingDirectoryPasswordsInPlainTextMovesThemIntoTheirOne
 
 TEST_F(Store, theDirectoryLoginIsKeptWithTheNetworkAndItsPasswordIsNot) {
     const NWDSContextHandle context = NWDSCreateContext();
-    ASSERT_EQ(NWDSLogin(context, 0, ".CN=JSMITH.OU=SALES.O=KAVEL", "JOHN", 0), 0);
+    ASSERT_EQ(NWDSLogin(context, 0, ".CN=KLEE.OU=SALES.O=KAVEL", "KARIN", 0), 0);
     // Another process sees the login: nothing of it is kept in this one.
     const pid_t child = spawn([] {
         char name[ndsrec::DN_BUFFER_SIZE] = {};
         const NWDSContextHandle mine = NWDSCreateContext();
         if (NWDSWhoAmI(mine, name) != 0) return 1;
-        return std::string(name) == "CN=JSMITH.OU=SALES.O=KAVEL" ? 0 : 2;
+        return std::string(name) == "CN=KLEE.OU=SALES.O=KAVEL" ? 0 : 2;
     });
     EXPECT_EQ(exitStatus(child), 0);
     ASSERT_EQ(NWDSLogout(context), 0);
@@ -416,7 +417,7 @@ TEST_F(Store, theDirectoryLoginIsKeptWithTheNetworkAndItsPasswordIsNot) {
     emu::detail::State::get().close();
     for (const char* file : {"network.db", "network.db-wal"}) {
         if (!fs::exists(copy_ / file)) continue;
-        EXPECT_EQ(readFile(copy_ / file).find("JOHN"), std::string::npos) << file;
+        EXPECT_EQ(readFile(copy_ / file).find("KARIN"), std::string::npos) << file;
     }
 }
 
