@@ -110,7 +110,7 @@ NWDSCCODE startAt(nint32* handle, const std::string& key, std::size_t& first) {
 
 void finishAt(nint32* handle, const std::string& key, std::size_t next, bool more) {
     if (!handle) return;
-    *handle = more ? Client::get().startIteration({key, next}) : ndsrec::NO_MORE_ITERATIONS;
+    *handle = more ? Client::get().startIteration({key, next, {}}) : ndsrec::NO_MORE_ITERATIONS;
 }
 
 bool isHidden(const std::string& attribute) { return !attribute.empty() && attribute.front() == '['; }
@@ -184,25 +184,41 @@ NWDSCCODE NWDSList(NWDSContextHandle context, const char* objectName, nint32* it
         if (!f) return ndserr::NO_SUCH_ENTRY;
         dn = f->dn;
     }
-    const std::vector<Entry> below = nds::children(store(), *tree, dn);
     const std::string key = "list:" + nds::key(dn);
-    std::size_t next = 0;
-    if (const NWDSCCODE c = startAt(iterationHandle, key, next)) return c;
+    nds::Iteration at{key, 0, {}};
+    if (iterationHandle && *iterationHandle != ndsrec::NO_MORE_ITERATIONS) {
+        nds::Iteration* it = Client::get().iteration(*iterationHandle);
+        if (!it || it->key != key) return ndserr::INVALID_ITERATION;
+        at = *it;
+        Client::get().endIteration(*iterationHandle);
+    }
     subordinates->clearReply();
     subordinates->holds = Buf_T::Holds::LIST_REPLY;
     const std::size_t limit = replyLimit(*subordinates);
     const bool typeless = typelessIn(context);
-    while (next < below.size()) {
-        const Entry& e = below[next];
-        const std::string name = nds::format(Dn{e.dn.front()}, typeless);
-        const std::size_t cost = name.size() + 1 + ndsrec::OBJECT_INFO_SIZE;
-        if (subordinates->used + cost > limit && !subordinates->entries.empty()) break;
-        subordinates->used += static_cast<nuint32>(cost);
-        subordinates->entries.push_back(
-            {name, e.objectClass, static_cast<nuint32>(nds::childCount(store(), e)), 0});
-        ++next;
+    // The names are read a page at a time from where the last reply ended, so that each reply costs what it
+    // carries, however large the container.
+    constexpr std::size_t PAGE = 64;
+    bool more = false;
+    for (bool full = false; !full;) {
+        const std::vector<Entry> page = nds::children(store(), *tree, dn, at.after, PAGE + 1);
+        for (std::size_t i = 0; i < page.size() && i < PAGE; ++i) {
+            const Entry& e = page[i];
+            const std::string name = nds::format(Dn{e.dn.front()}, typeless);
+            const std::size_t cost = name.size() + 1 + ndsrec::OBJECT_INFO_SIZE;
+            if (subordinates->used + cost > limit && !subordinates->entries.empty()) {
+                full = more = true;
+                break;
+            }
+            subordinates->used += static_cast<nuint32>(cost);
+            subordinates->entries.push_back(
+                {name, e.objectClass, static_cast<nuint32>(nds::childCount(store(), e)), 0});
+            at.after = nds::key(e.dn);
+        }
+        if (page.size() <= PAGE) full = true;
     }
-    finishAt(iterationHandle, key, next, next < below.size());
+    if (iterationHandle)
+        *iterationHandle = more ? Client::get().startIteration(at) : ndsrec::NO_MORE_ITERATIONS;
     return 0;
 }
 

@@ -162,6 +162,17 @@ std::vector<Entry> children(Store& db, const std::string& tree, const Dn& parent
     return out;
 }
 
+std::vector<Entry> children(Store& db, const std::string& tree, const Dn& parentDn, const std::string& after,
+                            std::size_t count) {
+    std::vector<Entry> out;
+    Statement q = db.query(Sql("SELECT o.dn_key, o.dn, o.class FROM nds_entries e JOIN nds_objects o "
+                               "ON o.tree = e.tree AND o.dn_key = e.dn_key WHERE e.tree = ? AND e.parent_key = ? "
+                               "AND e.name_key > ? ORDER BY e.name_key LIMIT ?"),
+                           tree, key(parentDn), after, static_cast<std::int64_t>(count));
+    while (q.next()) out.push_back(entryOf(tree, q.text(0), q.text(1), q.text(2)));
+    return out;
+}
+
 std::size_t childCount(Store& db, const Entry& entry) {
     return static_cast<std::size_t>(
         db.scalar(Sql("SELECT COUNT(*) FROM nds_entries WHERE tree = ? AND parent_key = ?"), 0, entry.tree,

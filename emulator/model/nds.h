@@ -114,6 +114,9 @@ std::optional<std::string> workingTree(Store& store);
 // The object a resolved name names; the types a name gives must agree with the kept ones.
 std::optional<Entry> find(Store& store, const std::string& tree, const Dn& name);
 std::vector<Entry> children(Store& store, const std::string& tree, const Dn& parent);  // in key order
+// At most count of them, the first after the one whose key is after ("" from the first): a listing's step.
+std::vector<Entry> children(Store& store, const std::string& tree, const Dn& parent, const std::string& after,
+                            std::size_t count);
 std::size_t childCount(Store& store, const Entry& entry);
 std::vector<Entry> entries(Store& store, const std::string& tree);  // in key order
 std::vector<std::string> attributeNames(Store& store, const Entry& entry);
@@ -177,7 +180,8 @@ struct Context {
 // A continued listing or read: where the next reply starts.
 struct Iteration {
     std::string key;        // object read or listed
-    std::size_t next = 0;   // index of the first entry of the next reply
+    std::size_t next = 0;   // index of the first value of the next reply
+    std::string after;      // the key of the last name a listing handed out
 };
 
 class Client {
