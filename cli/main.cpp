@@ -56,6 +56,18 @@ int main(int argc, char** argv) {
     set_restrict_command(app);
     set_usage_command(app);
     set_salvage_command(app);
+    set_user_command(app);
+    set_group_command(app);
+    set_object_command(app);
+    set_prop_command(app);
+    set_setpass_command(app);
+    set_grant_command(app);
+    set_revoke_command(app);
+    set_rights_command(app);
+    set_tlist_command(app);
+    set_trustees_of_command(app);
+    set_logincontrol_command(app);
+    set_account_command(app);
     set_network_command(app);
     set_nds_command(app);
 

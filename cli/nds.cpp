@@ -13,6 +13,7 @@
 
 #include "commands.h"
 #include "output.h"
+#include "secret.h"
 
 using namespace kavel::rtl;
 
@@ -36,7 +37,7 @@ std::string contextOf(const Common& common) {
 
 // A secret the operation carries whole; a longer one would be cut and checked or set short.
 std::string secret(const std::string& prompt, std::size_t limit) {
-    const auto text = readSecret(prompt);
+    const auto text = cli::readSecret(prompt + ": ");
     if (!text) throw UsageError("no " + LowerCase(prompt) + " given on standard input");
     if (text->size() > limit)
         throw UsageError(prompt + " is longer than " + std::to_string(limit) + " characters");

@@ -46,8 +46,4 @@ void addContextOption(CLI::App& command, Common& common);
 // A name the directory is asked about: not empty, and short enough to reach it whole.
 std::string objectName(std::string_view text, std::string_view what, std::size_t limit);
 
-// A secret typed at the terminal without echo, or the next line of standard input when that is not a
-// terminal; empty optional at the end of the input.
-std::optional<std::string> readSecret(const std::string& prompt);
-
 }  // namespace cli::nds

@@ -71,6 +71,9 @@ NWCCODE NWReadPropertyValue(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TY
     if (!o) return nwerr::NO_SUCH_OBJECT;
     const auto p = bindery::property(db(), l->server.name, o->id, *propName);
     if (!p) return nwerr::NO_SUCH_PROPERTY;
+    // The property's read nibble guards its value as the scan guards its name.
+    if (!access::allows(db(), l->server.name, access::readLevel(p->security), l->conn.object, o->id))
+        return nwerr::NO_PROPERTY_READ_PRIVILEGE;
     const std::size_t count = p->segmentCount();
     if (segment == 0 || segment > count) return nwerr::NO_SUCH_SEGMENT;
     std::memset(value, 0, nwrec::PROPERTY_SEGMENT_SIZE);

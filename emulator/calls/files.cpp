@@ -485,7 +485,7 @@ NWCCODE restrictionTarget(NWCONN_HANDLE conn, nuint16 volNumber, NWOBJ_ID object
     if (!bindery::find(db(), l.server.name, object)) return nwerr::NO_SUCH_OBJECT;
     const ObjectId who = l.conn.object;
     if (!access::isSupervisor(db(), l.server.name, who) && !access::isManager(db(), l.server.name, who))
-        return nwerr::NO_MODIFY_PRIVILEGE;
+        return nwerr::NO_MODIFY_PRIVILEGES;
     return nwerr::SUCCESSFUL;
 }
 }  // namespace

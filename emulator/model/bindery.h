@@ -13,6 +13,7 @@
 
 #include "model/db.h"
 #include "model/area.h"
+#include "model/servers.h"
 #include "model/types.h"
 
 namespace emu {
@@ -74,6 +75,35 @@ void addProperty(Db& db, std::string_view server, ObjectId object, const Propert
 bool addMember(Db& db, std::string_view server, ObjectId object, std::string_view property, ObjectId member);
 // The member's slot becomes empty, so the others keep their places; false when it was not there.
 bool removeMember(Db& db, std::string_view server, ObjectId object, std::string_view property, ObjectId member);
+
+// ---- changes of the bindery-writing calls (bindery_changes.cpp)
+
+// An ID no object of the server has, for a new object.
+ObjectId unusedId(Db& db, std::string_view server);
+// The object, its properties, its place in every set and its trustee assignments.
+void remove(Db& db, std::string_view server, ObjectId id);
+void rename(Db& db, std::string_view server, ObjectId id, std::string_view name);
+void setSecurity(Db& db, std::string_view server, ObjectId id, std::uint8_t security);
+void removeProperty(Db& db, std::string_view server, ObjectId object, std::string_view name);
+void setPropertySecurity(Db& db, std::string_view server, ObjectId object, std::string_view name,
+                         std::uint8_t security);
+// Writes segment (from 1) of an item; with more false the value ends with this segment.
+void writeSegment(Db& db, std::string_view server, ObjectId object, std::string_view name, std::size_t segment,
+                  const std::uint8_t* bytes, bool more);
+// The property of lowest name above after (none: from the first) matching pattern; none at the end.
+std::optional<Property> nextProperty(Db& db, std::string_view server, ObjectId object,
+                                     const std::optional<std::string>& after, std::string_view pattern);
+// The value of an item property, empty when the object has none of that name.
+std::vector<std::uint8_t> itemValue(Db& db, std::string_view server, ObjectId object, std::string_view name);
+
+// Whether who may log in now from station as object, as its LOGIN_CONTROL and NODE_CONTROL say: 0, the
+// code that refuses the login, or PASSWORD_EXPIRED for a login let through on a grace login (counted). A
+// login let through is noted as the object's last login.
+std::uint32_t admitLogin(Db& db, const Server& server, ObjectId object, const StationAddress& station);
+// A wrong password given for object: counted in its LOGIN_CONTROL.
+void noteBadLogin(Db& db, std::string_view server, ObjectId object);
+// After a password change: the password's new expiry date and its grace logins, as LOGIN_CONTROL asks.
+void notePasswordChanged(Db& db, const Server& server, ObjectId object);
 
 }  // namespace bindery
 }  // namespace emu

@@ -118,7 +118,7 @@ std::uint32_t erase(Network& net, const VolumePath& at, ObjectId deletor, const 
     const auto entry = files::find(net, at);
     if (!entry || at.path.empty()) return nwerr::NO_FILES_FOUND;
     if (entry->directory) return nwerr::NO_FILES_FOUND;
-    if (entry->meta.attributes & nwrec::ATTR_READ_ONLY) return nwerr::NO_MODIFY_PRIVILEGE;
+    if (entry->meta.attributes & nwrec::ATTR_READ_ONLY) return nwerr::NO_MODIFY_PRIVILEGES;
 
     FileHandle file = files::open(net, at, O_RDONLY);
     if (!file) return nwerr::NO_FILES_FOUND;

@@ -13,6 +13,7 @@
 #include "model/nds.h"
 #include "model/queues.h"
 #include "model/servers.h"
+#include "model/trustees.h"
 #include "model/volumes.h"
 #include "model/workstation.h"
 
@@ -21,8 +22,8 @@ namespace {
 
 // Every area's tables, in an order in which each refers only to tables made before it.
 const Area* const AREAS[] = {&nds::AREA,         &servers::AREA, &workstation::AREA, &bindery::AREA,
-                             &connections::AREA, &volumes::AREA, &queues::AREA,
-                             &files::AREA,       &deleted::AREA, &nds::DIRECTORY_AREA};
+                             &connections::AREA, &volumes::AREA, &queues::AREA,     &files::AREA,
+                             &deleted::AREA,     &trustees::AREA, &nds::DIRECTORY_AREA};
 
 // The areas a network of version 1 or 2 holds: they kept no list of their own.
 const char* const AREAS_OF_VERSION_1[] = {"nds", "servers", "workstation", "bindery", "connections", "volumes",

@@ -5,9 +5,10 @@
 // (calwin32_<area>.h defining KAVEL_CALWIN32_<AREA>(X)) and one line below.
 #pragma once
 
+#include <kavel/client/calwin32_bindery.h>
 #include <kavel/client/calwin32_files.h>
 
-#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X)
+#define KAVEL_CALWIN32_FUNCTIONS(X) KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X) KAVEL_CALWIN32_BINDERY(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

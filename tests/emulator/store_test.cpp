@@ -363,11 +363,12 @@ protected:
 
 TEST_F(EarlierNetwork, ofVersion2IsBroughtUpAndKeepsItsState) {
     takeBack("DROP TABLE nds_authenticated; DROP TABLE nds_session; DROP TABLE nds_entries; "
-             "DROP TABLE store_areas; PRAGMA user_version = 2");
+             "DROP TABLE store_areas; DROP INDEX trustees_by_object; PRAGMA user_version = 2");
     ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
     EXPECT_EQ(value("PRAGMA user_version"), "3");
     EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
-    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name IN ('files', 'deleted')"), "2");
+    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name IN ('files', 'deleted', 'trustees')"), "3");
+    EXPECT_EQ(value("SELECT count(*) FROM sqlite_schema WHERE name = 'trustees_by_object'"), "1");
 }
 
 TEST_F(EarlierNetwork, lackingAnAreaAddedSinceGainsItsTablesOnly) {

@@ -84,9 +84,9 @@ TEST_F(FilesTest, attributeFailuresAreRecorded) {
     EXPECT_FALSE(NWServer::setFileFlags(0, "FS3/NOPE:X.TXT", flags));
     EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_SUCH_VOLUME));
 
-    emu::failCall("NWSetFileInformation2", nwerr::NO_MODIFY_PRIVILEGE);
+    emu::failCall("NWSetFileInformation2", nwerr::NO_MODIFY_PRIVILEGES);
     EXPECT_FALSE(NWServer::setExtFileFlags(0, kBudget, NWServer::TNWExtFileAttrs{}));
-    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGE));
+    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGES));
 }
 
 }  // namespace

@@ -162,10 +162,10 @@ TEST_F(FilesTest, purgeGoesInListOrderAndStopsAtTheFirstFailure) {
 }
 
 TEST_F(FilesTest, purgeFailingAtOnceRecordsTheCode) {
-    emu::failCall("NWPurgeDeletedFile", nwerr::NO_MODIFY_PRIVILEGE);
+    emu::failCall("NWPurgeDeletedFile", nwerr::NO_MODIFY_PRIVILEGES);
     EXPECT_FALSE(NWServer::purgeAllFiles(0, kData));
     EXPECT_EQ(emu::callCount("NWPurgeDeletedFile"), 1u);
-    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGE));
+    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGES));
 }
 
 TEST_F(FilesTest, deletedFileOperationsNeedTheirEntryPointsAndAParsablePath) {

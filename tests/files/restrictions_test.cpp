@@ -62,7 +62,7 @@ TEST_F(FilesTest, aNegativeLimitIsRefused) {
 TEST_F(FilesTest, onlyTheSupervisorChangesRestrictions) {
     // ALICE is logged in on the primary connection; ADMIN is FS4A's supervisor equivalent.
     EXPECT_FALSE(NWServer::setObjDiskRestrictions(0, "VOL1", "ALICE", 1 << 30));
-    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGE));
+    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGES));
     std::int32_t restriction = 0, inUse = 0;
     ASSERT_TRUE(NWServer::getObjDiskRestrictions(0, "VOL1", "ALICE", restriction, inUse));
     EXPECT_EQ(restriction, 409600);
