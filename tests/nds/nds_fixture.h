@@ -20,11 +20,7 @@ using small_network::FS4A;
 using small_network::NO_SUCH_HANDLE;
 
 // Rows of a table of cases show their name in test output.
-template <typename Row>
-    requires requires(const Row& row) { std::string_view(row.name); }
-std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << row.name;
-}
+using small_network::operator<<;
 
 class NdsTest : public test_support::NetworkTest {
 protected:

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
+#include <string_view>
 
 #include <kavel/client/nwerrors.h>
 #include "support/network_test.h"
@@ -21,5 +23,12 @@ inline constexpr std::uint32_t NO_SUCH_HANDLE = 99;
 inline std::int32_t code(std::uint32_t c) { return static_cast<std::int32_t>(c); }
 
 using SmallNetworkTest = test_support::NetworkTest;
+
+// Rows of a table of cases (anything with a name) show their name in test output.
+template <typename Row>
+    requires requires(const Row& row) { std::string_view(row.name); }
+std::ostream& operator<<(std::ostream& out, const Row& row) {
+    return out << row.name;
+}
 
 }  // namespace small_network
