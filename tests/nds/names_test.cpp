@@ -238,6 +238,15 @@ TEST_F(NdsTest, attachingAuthenticatesAndLicensesTheConnection) {
     EXPECT_EQ(emu::callCount("NWDSLockConnection"), 0u);
 }
 
+TEST_F(NdsTest, detachingEndsTheConnectionAtBothEndsWithItsDrives) {
+    ASSERT_TRUE(ndsDetach(FS3));
+    const auto count = [](const std::string& sql) { return emu::query(sql).at(0).at(0); };
+    EXPECT_EQ(count("SELECT count(*) FROM client_connections WHERE handle = 1"), "0");
+    EXPECT_EQ(count("SELECT count(*) FROM connections WHERE server = 'FS3' AND number = 2"), "0");
+    EXPECT_EQ(count("SELECT count(*) FROM drives"), "0");  // F: and Z: were mapped through it
+    EXPECT_EQ(count("SELECT primary_handle FROM workstation"), "0");
+}
+
 TEST_F(NdsTest, detachPassesZeroOnUnchanged) {
     EXPECT_FALSE(ndsDetach(0));
     EXPECT_THAT(firstArgsOf("NWCCCloseConn"), HasSubstr("conn=0"));
