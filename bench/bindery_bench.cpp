@@ -3,7 +3,6 @@
 // argument, so that the reporter can print the ratio of the two.
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +17,8 @@
 #include <kavel/calls/kavel.h>
 #include <kavel/core/nwtypes.h>
 #include <kavelemu/control.h>
+
+#include "support.h"
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwclient.h>
 
@@ -69,18 +70,6 @@ std::size_t useNetwork(std::size_t users, std::size_t members) {
     return userCount;
 }
 
-// Client calls one run of f makes, counted from the trace outside the timed loop.
-template <typename F>
-std::size_t callsOf(F&& f) {
-    emu::setTracing(true);
-    emu::clearTrace();
-    f();
-    const std::size_t n = emu::trace().size();
-    emu::clearTrace();
-    emu::setTracing(false);
-    return n;
-}
-
 // ---- the raw client
 
 // The entry points as the library binds them: libcalwin32.so from the profile folder, looked up by name.
@@ -92,17 +81,10 @@ struct RawClient {
 
 const RawClient& raw() {
     static const RawClient client = [] {
-        const char* dir = std::getenv("KAVEL_CLIENT_DIR");
-        if (!dir) throw std::runtime_error("KAVEL_CLIENT_DIR is not set");
-        const std::string path = std::string(dir) + "/libcalwin32.so";
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) throw std::runtime_error("cannot load " + path);
         RawClient c;
-        c.scanObject = reinterpret_cast<nwclient::NWScanObject_t*>(::dlsym(module, "NWScanObject"));
-        c.readPropertyValue = reinterpret_cast<nwclient::NWReadPropertyValue_t*>(::dlsym(module, "NWReadPropertyValue"));
-        c.getObjectName = reinterpret_cast<nwclient::NWGetObjectName_t*>(::dlsym(module, "NWGetObjectName"));
-        if (!c.scanObject || !c.readPropertyValue || !c.getObjectName)
-            throw std::runtime_error(path + " lacks a bindery function");
+        c.scanObject = bench::clientFunction<nwclient::NWScanObject_t>("NWScanObject");
+        c.readPropertyValue = bench::clientFunction<nwclient::NWReadPropertyValue_t>("NWReadPropertyValue");
+        c.getObjectName = bench::clientFunction<nwclient::NWGetObjectName_t>("NWGetObjectName");
         return c;
     }();
     return client;
@@ -167,7 +149,7 @@ void finish(benchmark::State& state, std::size_t listed, std::size_t expected, s
 void binderyListLibrary(benchmark::State& state) {
     const auto users = static_cast<std::size_t>(state.range(0));
     const std::size_t expected = useNetwork(users, 0);
-    const std::size_t calls = callsOf([] { kavel::getBinderyList(FS3, nwtypes::OT_USER); });
+    const std::size_t calls = bench::callsOf([] { kavel::getBinderyList(FS3, nwtypes::OT_USER); });
     std::size_t listed = 0;
     for (auto _ : state) {
         kavel::TStringList list = kavel::getBinderyList(FS3, nwtypes::OT_USER);
@@ -180,7 +162,7 @@ void binderyListLibrary(benchmark::State& state) {
 void binderyListRaw(benchmark::State& state) {
     const auto users = static_cast<std::size_t>(state.range(0));
     const std::size_t expected = useNetwork(users, 0);
-    const std::size_t calls = callsOf([] { rawBinderyList(FS3, nwtypes::OT_USER); });
+    const std::size_t calls = bench::callsOf([] { rawBinderyList(FS3, nwtypes::OT_USER); });
     std::size_t listed = 0;
     for (auto _ : state) listed = rawBinderyList(FS3, nwtypes::OT_USER);
     finish(state, listed, expected, calls);
@@ -189,7 +171,7 @@ void binderyListRaw(benchmark::State& state) {
 void memberListLibrary(benchmark::State& state) {
     const auto members = static_cast<std::size_t>(state.range(0));
     useNetwork(MEMBER_POOL, members);
-    const std::size_t calls = callsOf([] { kavel::getMemberList(FS3, GROUP, true); });
+    const std::size_t calls = bench::callsOf([] { kavel::getMemberList(FS3, GROUP, true); });
     std::size_t listed = 0;
     for (auto _ : state) {
         kavel::TStringList list = kavel::getMemberList(FS3, GROUP, true);
@@ -202,7 +184,7 @@ void memberListLibrary(benchmark::State& state) {
 void memberListRaw(benchmark::State& state) {
     const auto members = static_cast<std::size_t>(state.range(0));
     useNetwork(MEMBER_POOL, members);
-    const std::size_t calls = callsOf([] { rawMemberList(FS3, GROUP); });
+    const std::size_t calls = bench::callsOf([] { rawMemberList(FS3, GROUP); });
     std::size_t listed = 0;
     for (auto _ : state) listed = rawMemberList(FS3, GROUP);
     finish(state, listed, members, calls);

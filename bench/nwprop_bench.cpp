@@ -3,7 +3,6 @@
 // <Operation>/library and <Operation>/raw with the same argument, so that the reporter prints their ratio.
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +20,8 @@
 #include <kavel/client/nwclient.h>
 #include <kavel/core/nwtypes.h>
 #include <kavelemu/control.h>
+
+#include "support.h"
 
 namespace {
 
@@ -97,17 +98,6 @@ void useNetwork() {
     ready = true;
 }
 
-template <typename F>
-std::size_t callsOf(F&& f) {
-    emu::setTracing(true);
-    emu::clearTrace();
-    f();
-    const std::size_t n = emu::trace().size();
-    emu::clearTrace();
-    emu::setTracing(false);
-    return n;
-}
-
 // ---- the raw client
 
 struct RawClient {
@@ -120,19 +110,12 @@ struct RawClient {
 
 const RawClient& raw() {
     static const RawClient client = [] {
-        const char* dir = std::getenv("KAVEL_CLIENT_DIR");
-        if (!dir) throw std::runtime_error("KAVEL_CLIENT_DIR is not set");
-        const std::string path = std::string(dir) + "/libcalwin32.so";
-        void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!module) throw std::runtime_error("cannot load " + path);
         RawClient c;
-        c.scanProperty = reinterpret_cast<nwclient::NWScanProperty_t*>(::dlsym(module, "NWScanProperty"));
-        c.readPropertyValue = reinterpret_cast<nwclient::NWReadPropertyValue_t*>(::dlsym(module, "NWReadPropertyValue"));
-        c.getObjectName = reinterpret_cast<nwclient::NWGetObjectName_t*>(::dlsym(module, "NWGetObjectName"));
-        c.parsePath = reinterpret_cast<nwclient::NWParseNetWarePath_t*>(::dlsym(module, "NWParseNetWarePath"));
-        c.effectiveRights = reinterpret_cast<nwclient::NWGetEffectiveRights_t*>(::dlsym(module, "NWGetEffectiveRights"));
-        if (!c.scanProperty || !c.readPropertyValue || !c.getObjectName || !c.parsePath || !c.effectiveRights)
-            throw std::runtime_error(path + " lacks a bindery function");
+        c.scanProperty = bench::clientFunction<nwclient::NWScanProperty_t>("NWScanProperty");
+        c.readPropertyValue = bench::clientFunction<nwclient::NWReadPropertyValue_t>("NWReadPropertyValue");
+        c.getObjectName = bench::clientFunction<nwclient::NWGetObjectName_t>("NWGetObjectName");
+        c.parsePath = bench::clientFunction<nwclient::NWParseNetWarePath_t>("NWParseNetWarePath");
+        c.effectiveRights = bench::clientFunction<nwclient::NWGetEffectiveRights_t>("NWGetEffectiveRights");
         return c;
     }();
     return client;
@@ -195,7 +178,7 @@ void finish(benchmark::State& state, std::size_t items, std::size_t calls) {
 
 void propertyListLibrary(benchmark::State& state) {
     useNetwork();
-    const std::size_t calls = callsOf([] { NwProp::getPropertyList(FS3, GROUP, "*"); });
+    const std::size_t calls = bench::callsOf([] { NwProp::getPropertyList(FS3, GROUP, "*"); });
     std::size_t listed = 0;
     for (auto _ : state) listed = static_cast<std::size_t>(NwProp::getPropertyList(FS3, GROUP, "*").count());
     if (listed != 2) state.SkipWithError("the group's two properties were not listed");
@@ -204,7 +187,7 @@ void propertyListLibrary(benchmark::State& state) {
 
 void propertyListRaw(benchmark::State& state) {
     useNetwork();
-    const std::size_t calls = callsOf([] { rawPropertyList(); });
+    const std::size_t calls = bench::callsOf([] { rawPropertyList(); });
     std::size_t listed = 0;
     for (auto _ : state) listed = rawPropertyList();
     if (listed != 2) state.SkipWithError("the group's two properties were not listed");
@@ -214,7 +197,7 @@ void propertyListRaw(benchmark::State& state) {
 void setNamesLibrary(benchmark::State& state) {
     useNetwork();
     const std::size_t calls =
-        callsOf([] { NwProp::readObjNamesFromSet(FS3, GROUP, nwtypes::OT_USER_GROUP, "GROUP_MEMBERS"); });
+        bench::callsOf([] { NwProp::readObjNamesFromSet(FS3, GROUP, nwtypes::OT_USER_GROUP, "GROUP_MEMBERS"); });
     std::size_t listed = 0;
     for (auto _ : state)
         listed = static_cast<std::size_t>(
@@ -225,7 +208,7 @@ void setNamesLibrary(benchmark::State& state) {
 
 void setNamesRaw(benchmark::State& state) {
     useNetwork();
-    const std::size_t calls = callsOf([] { rawSetNames(); });
+    const std::size_t calls = bench::callsOf([] { rawSetNames(); });
     std::size_t listed = 0;
     for (auto _ : state) listed = rawSetNames();
     if (listed != FULL_SET) state.SkipWithError(("listed " + std::to_string(listed)).c_str());
@@ -236,7 +219,7 @@ void effectiveRightsLibrary(benchmark::State& state) {
     useNetwork();
     const std::string path = deepPath();
     NwProp::TNWTrusteeRights rights;
-    const std::size_t calls = callsOf([&] { NwProp::getEffectiveRights(FS3, path, rights); });
+    const std::size_t calls = bench::callsOf([&] { NwProp::getEffectiveRights(FS3, path, rights); });
     for (auto _ : state) {
         if (!NwProp::getEffectiveRights(FS3, path, rights)) state.SkipWithError("no rights answer");
         benchmark::DoNotOptimize(rights);
@@ -247,7 +230,7 @@ void effectiveRightsLibrary(benchmark::State& state) {
 void effectiveRightsRaw(benchmark::State& state) {
     useNetwork();
     const std::string path = deepPath();
-    const std::size_t calls = callsOf([&] { rawEffectiveRights(path); });
+    const std::size_t calls = bench::callsOf([&] { rawEffectiveRights(path); });
     for (auto _ : state) benchmark::DoNotOptimize(rawEffectiveRights(path));
     finish(state, 1, calls);
 }
