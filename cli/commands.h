@@ -51,3 +51,4 @@ void set_trustees_of_command(CLI::App& app);
 void set_logincontrol_command(CLI::App& app);
 void set_account_command(CLI::App& app);
 void set_network_command(CLI::App& app);
+void set_nds_command(CLI::App& app);

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     set_logincontrol_command(app);
     set_account_command(app);
     set_network_command(app);
+    set_nds_command(app);
 
     try {
         app.parse(argc, argv);

@@ -24,7 +24,8 @@ namespace {
 // Every area's tables, in an order in which each refers only to tables made before it.
 const Area* const AREAS[] = {&nds::AREA,         &servers::AREA, &workstation::AREA, &bindery::AREA,
                              &connections::AREA, &volumes::AREA, &queues::AREA,     &files::AREA,
-                             &deleted::AREA,     &trustees::AREA, &capture::AREA};
+                             &deleted::AREA,     &trustees::AREA, &capture::AREA,
+                             &nds::DIRECTORY_AREA};
 
 // The areas a network of version 1 or 2 holds: they kept no list of their own.
 const char* const AREAS_OF_VERSION_1[] = {"nds", "servers", "workstation", "bindery", "connections", "volumes",
