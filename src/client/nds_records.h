@@ -10,7 +10,6 @@
 using nint32 = std::int32_t;
 using NWDSCCODE = std::int32_t;          // 0 success; the directory's failures are negative (-601)
 using NWDSContextHandle = std::int32_t;  // a value below 1 is no context
-using NWFILE_HANDLE = std::uint32_t;
 
 // The client's form of a path value: the name space, then the volume object's name and the path on it.
 // A value read back holds both texts in the same block, after the record.

@@ -1,6 +1,7 @@
 // The attribute and class tables: schema names and syntaxes by attribute, kinds by base class name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -63,8 +64,9 @@ TEST(AttributeTable, ordinalsBeyondTheTableGiveIntegerAndNoName) {
 struct InfoRecord {
     unsigned char bytes[ndsrec::OBJECT_INFO_SIZE] = {};
     explicit InfoRecord(const char* baseClass) {
-        std::strncpy(reinterpret_cast<char*>(bytes + ndsrec::OBJECT_INFO_BASE_CLASS), baseClass,
-                     ndsrec::OBJECT_INFO_BASE_CLASS_SIZE);
+        // As the client fills it: at most the field, the rest already zero.
+        std::memcpy(bytes + ndsrec::OBJECT_INFO_BASE_CLASS, baseClass,
+                    std::min(std::strlen(baseClass), ndsrec::OBJECT_INFO_BASE_CLASS_SIZE));
     }
     std::string baseClass() const {
         return std::string(reinterpret_cast<const char*>(bytes + ndsrec::OBJECT_INFO_BASE_CLASS));
