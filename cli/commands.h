@@ -40,6 +40,13 @@ void set_clear_command(CLI::App& app);
 void set_down_command(CLI::App& app);
 void set_semaphore_command(CLI::App& app);
 void set_server_up_command(CLI::App& server);  // registered by the server command
+void set_pqlist_command(CLI::App& app);
+void set_pqstat_command(CLI::App& app);
+void set_job_command(CLI::App& app);
+void set_queue_command(CLI::App& app);
+void set_capture_command(CLI::App& app);
+void set_endcap_command(CLI::App& app);
+void set_nprint_command(CLI::App& app);
 void set_volumes_command(CLI::App& app);
 void set_volume_command(CLI::App& app);
 void set_ndir_command(CLI::App& app);
@@ -62,3 +69,4 @@ void set_trustees_of_command(CLI::App& app);
 void set_logincontrol_command(CLI::App& app);
 void set_account_command(CLI::App& app);
 void set_network_command(CLI::App& app);
+void set_nds_command(CLI::App& app);

@@ -18,6 +18,9 @@ namespace cli {
 
 inline constexpr std::string_view kToolVersion = "1.20";
 
+// Runs the tool on a command line (argv[0] the program's name) and answers its exit status.
+int run(int argc, const char* const* argv);
+
 // Options every command takes, given before or after the command's name.
 struct Globals {
     bool json = false;

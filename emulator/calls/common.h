@@ -56,8 +56,8 @@ inline std::optional<std::string> messageText(const char* message) { return inTe
 // Both ends of a connection handle.
 inline std::optional<Link> link(NWCONN_HANDLE handle) { return connections::link(detail::db(), handle); }
 
-// year-1900, month, day, hour, minute, second, weekday: the client's seven date-and-time bytes.
-inline void putDateTime(std::uint8_t* out, const DateTime& t) {
+// year-1900, month, day, hour, minute, second: the six date-and-time bytes of the queue records.
+inline void putTimeFields(std::uint8_t* out, const DateTime& t) {
     const int year = t.year - 1900;
     out[0] = static_cast<std::uint8_t>(year < 0 ? 0 : year > 255 ? 255 : year);
     out[1] = static_cast<std::uint8_t>(t.month);
@@ -65,6 +65,11 @@ inline void putDateTime(std::uint8_t* out, const DateTime& t) {
     out[3] = static_cast<std::uint8_t>(t.hour);
     out[4] = static_cast<std::uint8_t>(t.minute);
     out[5] = static_cast<std::uint8_t>(t.second);
+}
+
+// The same six, then the weekday: the client's seven date-and-time bytes.
+inline void putDateTime(std::uint8_t* out, const DateTime& t) {
+    putTimeFields(out, t);
     out[6] = static_cast<std::uint8_t>(t.weekday());
 }
 

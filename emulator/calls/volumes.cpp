@@ -10,6 +10,15 @@ namespace emu::impl {
 NWCCODE NWParseNetWarePath(const char* path, NWCONN_HANDLE* conn, NWDIR_HANDLE* dirHandle, char* newPath) {
     const auto given = inText(path, 4 * nwrec::PATH_SIZE);
     if (!given || !conn || !newPath) return nwerr::INVALID_PARAMETER;
+    // A path of the workstation's own file system is on no server: connection 0 and the path as given, so
+    // that a caller can tell a local file from a network one (printing a local file needs exactly that).
+    if (!given->empty() && given->front() == '/') {
+        if (given->size() >= nwrec::PATH_SIZE) return nwerr::INVALID_PATH;
+        *conn = 0;
+        if (dirHandle) *dirHandle = 0;
+        nwbuf::put(newPath, nwrec::PATH_SIZE, *given);
+        return nwerr::SUCCESSFUL;
+    }
     const std::string text = upper(*given);
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos) return nwerr::INVALID_PATH;

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "control/state.h"
+#include "model/nds.h"
 #include "model/transfer.h"
 
 namespace fs = std::filesystem;
@@ -65,6 +66,7 @@ std::string openNetworkCopy(const std::string& sourceDir) {
         throw std::runtime_error("network not available: " + std::string(e.what()));
     }
     s.copies.push_back(copy);
+    nds::Client::get().reset();
     s.use(copy, source);
     s.require();
     return copy.string();
@@ -84,7 +86,27 @@ void reset() {
     s.close();
     for (const auto& entry : fs::directory_iterator(dir)) fs::remove_all(entry.path());
     createNetwork(source / DESCRIPTION_FILE, dir);
+    nds::Client::get().reset();
     s.use(dir, source);
+}
+
+std::size_t liveContexts() {
+    std::lock_guard lock(State::get().mutex);
+    return nds::Client::get().liveContexts();
+}
+
+std::size_t liveBuffers() {
+    std::lock_guard lock(State::get().mutex);
+    return nds::Client::get().liveBuffers();
+}
+
+void setReplySize(std::size_t bytes) {
+    State& s = State::get();
+    std::lock_guard lock(s.mutex);
+    Db& db = s.require().db();
+    Transaction t(db, Transaction::Kind::Write);
+    nds::setReplySize(db, bytes);
+    t.commit();
 }
 
 void failCall(const std::string& function, std::uint32_t code) {

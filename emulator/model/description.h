@@ -157,6 +157,8 @@ struct Server : emu::Server {
 
 struct NdsObject : emu::NdsObject {
     std::map<std::string, std::vector<std::string>> attributes;
+    std::optional<std::uint32_t> id;       // the entry ID servers give it; else one made from its name
+    std::optional<std::string> password;   // one-way form; none: only the empty password
 };
 
 struct NdsTree {

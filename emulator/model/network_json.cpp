@@ -893,27 +893,49 @@ void readTree(Network& net, const json& j, const std::string& where) {
     tree.name = name(member(j, "name", where), where + ".name");
     const std::string at = "trees[" + tree.name + "]";
     if (net.tree(tree.name)) fail(at, "tree listed twice");
+    // The directory finds objects by their name without types, so two objects may not share it.
+    std::set<std::string> typeless;
     if (const json* os = optional(j, "objects")) {
         requireArray(*os, at + ".objects");
         for (std::size_t i = 0; i < os->size(); ++i) {
             const json& o = (*os)[i];
             const std::string oat = at + ".objects[" + std::to_string(i) + "]";
             requireObject(o, oat);
-            onlyKeys(o, {"dn", "class", "attributes"}, oat);
+            onlyKeys(o, {"dn", "class", "id", "password", "passwordHash", "attributes"}, oat);
             NdsObject obj;
             obj.dn = text(member(o, "dn", oat), oat + ".dn");
-            if (obj.dn.empty() || obj.dn.find('=') == std::string::npos) fail(oat, "a distinguished name is typeful");
+            const auto dn = nds::parseStored(obj.dn);
+            if (!dn) fail(oat + ".dn", "a distinguished name is typeful in every part, from the top: CN=X.O=Y");
+            if (!typeless.insert(nds::key(*dn)).second) fail(oat + ".dn", "another object has this name");
             obj.objectClass = text(member(o, "class", oat), oat + ".class");
+            if (const json* id = optional(o, "id"))
+                obj.id = static_cast<std::uint32_t>(number(*id, oat + ".id", 0xFFFFFFFF));
+            // A plain password is kept only in its one-way form, from here on, upper case as the client sends it.
+            if (optional(o, "password") && optional(o, "passwordHash")) fail(oat, "give password or passwordHash, not both");
+            if (const json* pw = optional(o, "password")) obj.password = passwords::hash(upper(text(*pw, oat + ".password")));
+            if (const json* pw = optional(o, "passwordHash")) {
+                obj.password = text(*pw, oat + ".passwordHash");
+                if (!passwords::wellFormed(*obj.password))
+                    fail(oat + ".passwordHash", "not a password hash of the form " + std::string(passwords::FORM));
+            }
             if (const json* as = optional(o, "attributes")) {
                 requireObject(*as, oat + ".attributes");
                 for (const auto& item : as->items()) {
                     const std::string aat = oat + ".attributes." + item.key();
-                    std::vector<std::string>& values = obj.attributes[fromFileText(item.key(), aat)];
+                    const std::string aname = fromFileText(item.key(), aat);
+                    if (aname.empty() || aname.front() == '[') fail(aat, "not an attribute name");
+                    const auto syntax = nds::syntaxOf(aname);
+                    std::vector<std::string>& values = obj.attributes[aname];
+                    const auto add = [&](const json& v, const std::string& vat) {
+                        std::string t = text(v, vat);
+                        if (!nds::parseValue(syntax, t)) fail(vat, "not a value of the attribute's syntax");
+                        values.push_back(std::move(t));
+                    };
                     if (item.value().is_array()) {
                         for (std::size_t k = 0; k < item.value().size(); ++k)
-                            values.push_back(text(item.value()[k], aat + "[" + std::to_string(k) + "]"));
+                            add(item.value()[k], aat + "[" + std::to_string(k) + "]");
                     } else {
-                        values.push_back(text(item.value(), aat));
+                        add(item.value(), aat);
                     }
                 }
             }
@@ -1218,6 +1240,8 @@ json networkToJson(const Network& net) {
         json os = json::array();
         for (const auto& [key, o] : t.objects) {
             json oj = {{"dn", toFileText(o.dn)}, {"class", toFileText(o.objectClass)}};
+            if (o.id) oj["id"] = "0x" + hex(*o.id, 8);
+            if (o.password) oj["passwordHash"] = toFileText(*o.password);
             if (!o.attributes.empty()) {
                 json as = json::object();
                 for (const auto& [aname, values] : o.attributes) {

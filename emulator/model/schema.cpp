@@ -7,6 +7,7 @@
 
 #include "model/area.h"
 #include "model/bindery.h"
+#include "model/capture.h"
 #include "model/connections.h"
 #include "model/deleted.h"
 #include "model/drives.h"
@@ -27,7 +28,7 @@ namespace {
 const Area* const AREAS[] = {&nds::AREA,         &servers::AREA, &workstation::AREA, &bindery::AREA,
                              &connections::AREA, &volumes::AREA, &queues::AREA,     &files::AREA,
                              &deleted::AREA,     &trustees::AREA,  &drives::AREA,     &semaphores::AREA,
-                             &login::AREA};
+                             &login::AREA,       &capture::AREA,   &nds::DIRECTORY_AREA};
 
 // The areas a network of version 1 or 2 holds: they kept no list of their own.
 const char* const AREAS_OF_VERSION_1[] = {"nds", "servers", "workstation", "bindery", "connections", "volumes",

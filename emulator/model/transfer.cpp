@@ -314,8 +314,7 @@ void importDescription(Db& db, const desc::Network& net) {
     for (const desc::NdsTree& t : net.trees) {
         db.run(Sql("INSERT INTO trees(name) VALUES (?)"), t.name);
         for (const auto& [key, o] : t.objects) {
-            db.run(Sql("INSERT INTO nds_objects(tree, dn_key, dn, class) VALUES (?, ?, ?, ?)"), t.name, key, o.dn,
-                   o.objectClass);
+            nds::addObject(db, t.name, key, o.dn, o.objectClass, o.id, o.password);
             for (const auto& [attribute, values] : o.attributes) {
                 db.run(Sql("INSERT INTO nds_attributes(tree, dn_key, attribute) VALUES (?, ?, ?)"), t.name, key,
                        attribute);
@@ -351,7 +350,10 @@ desc::Network exportDescription(Db& db) {
             Statement o = db.query(Sql("SELECT dn_key, dn, class FROM nds_objects WHERE tree = ? ORDER BY dn_key"),
                                    tree.name);
             while (o.next()) {
-                desc::NdsObject object{{o.text(1), o.text(2)}, {}};
+                desc::NdsObject object{{o.text(1), o.text(2)}, {}, {}, {}};
+                const nds::Entry entry{tree.name, {}, o.text(2), o.text(0)};
+                object.id = nds::givenId(db, entry);
+                object.password = nds::passwordHash(db, entry);
                 Statement a = db.query(Sql("SELECT attribute FROM nds_attributes WHERE tree = ? AND dn_key = ? "
                                            "ORDER BY attribute"),
                                        tree.name, o.text(0));

@@ -3,6 +3,7 @@
 #include <kavel/calls/kavel_private.h>
 #include <kavel/core/nwtypes.h>
 #include <kavel/client/nwbuffer.h>
+#include <kavel/nds/Nwnds.h>
 #include <kavel/server/NWServer.h>
 #include <kavel/tools/Nwtools.h>
 
@@ -117,7 +118,7 @@ bool secureEquiv(std::uint32_t conn, const std::string& name, const std::string&
 }
 
 TStringList getMyGroups(std::uint32_t conn, const std::string& name) {
-    // NDS: with isNDS set, the groups come from the directory (ndsGetMyGroups) instead.
+    if (isNDS) return Nwnds::ndsGetMyGroups("", name);
     TStringList list;
     if (!cells::NWReadPropertyValue.get()) return list;
     conn = errors.conn(conn);

@@ -6,6 +6,7 @@
 #include <kavel/calls/kavel_private.h>
 #include <kavel/core/nwtypes.h>
 #include <kavel/client/nwbuffer.h>
+#include <kavel/nds/Nwnds.h>
 #include <kavel/server/NWServer.h>
 #include <kavel/tools/Nwtools.h>
 
@@ -107,9 +108,11 @@ std::string getObjName(std::uint32_t conn, std::uint32_t objID) {
     conn = errors.conn(conn);
     NameBuffer name = {};
     NWOBJ_TYPE type = 0;
-    if (!errors.record(objectName(conn, objID, name, &type))) return {};
-    // NDS: with isNDS set, an empty name is asked of the directory (ndsGetObjName) once that unit exists.
-    return nwbuf::get(name);
+    std::string result;
+    if (errors.record(objectName(conn, objID, name, &type))) result = nwbuf::get(name);
+    // An ID the bindery does not know may be a directory object's.
+    if (result.empty() && isNDS) result = Nwnds::ndsGetObjName(conn, objID);
+    return result;
 }
 
 std::uint32_t longSwap(std::uint32_t value) {
@@ -122,13 +125,22 @@ std::uint32_t getObjNumber(std::uint32_t conn, const std::string& name, std::uin
     if (!objectID) return 0;
     conn = errors.conn(conn);
     NWOBJ_ID id = 0;
-    // NDS: with isNDS set, a miss is answered by ndsGetObjNumber (lasterror untouched) once that unit exists.
-    if (!errors.record(objectID(conn, ObjectName(UpperCase(name)), type, &id))) return 0;
+    const NWCCODE code = objectID(conn, ObjectName(UpperCase(name)), type, &id);
+    // A bindery miss is asked of the directory, which then has the last word on lasterror.
+    if (code != 0 && isNDS) {
+        errors.quiet(code);
+        return Nwnds::ndsGetObjNumber(conn, name);
+    }
+    if (!errors.record(code)) return 0;
     return id;
 }
 
 std::string getObjID(std::uint32_t conn, const std::string& name, std::uint16_t type) {
-    // NDS: with isNDS set, ndsGetObjID is asked first and its answer kept unless it is "0".
+    // The directory's answer stands when it found the object; a miss there (empty or "0") asks the bindery.
+    if (isNDS) {
+        std::string id = Nwnds::ndsGetObjID(conn, name);
+        if (!id.empty() && id != "0") return id;
+    }
     auto objectID = cells::NWGetObjectID.get();
     if (!objectID) return "0";
     conn = errors.conn(conn);
@@ -278,7 +290,7 @@ bool setPreferredServer(const std::string& name, std::uint32_t& conn) {
     }
     if (!errors.settled()) return false;
     conn = NWServer::getServerHandle(name);
-    // NDS: when conn is non-zero, isNDS is set from ndsisDSServer(conn) once that unit exists.
+    if (conn != 0) isNDS = Nwnds::ndsisDSServer(conn);
     detail::primaryConnID = conn;
     return true;
 }

@@ -49,3 +49,5 @@ private:
 
 // Declares the cell of a client function of the nwclient tables: KAVEL_CELL(NWGetObjectID);
 #define KAVEL_CELL(fn) ::kavel::bind::Cell<::nwclient::fn##_t> fn{#fn, ::nwclient::fn##_lib}
+// The cell of a function bound in another library that exports it too: KAVEL_CELL_IN(NWCCCloseConn, NETWIN32);
+#define KAVEL_CELL_IN(fn, lib) ::kavel::bind::Cell<::nwclient::fn##_t> fn{#fn, ::nwclient::Library::lib}

@@ -9,10 +9,11 @@
 #include <kavel/client/calwin32_control.h>
 #include <kavel/client/calwin32_drives.h>
 #include <kavel/client/calwin32_files.h>
+#include <kavel/client/calwin32_queues.h>
 
 #define KAVEL_CALWIN32_FUNCTIONS(X)                                                                             \
-    KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X) KAVEL_CALWIN32_BINDERY(X) KAVEL_CALWIN32_DRIVES(X)             \
-    KAVEL_CALWIN32_CONTROL(X)
+    KAVEL_CALWIN32_CORE(X) KAVEL_CALWIN32_FILES(X) KAVEL_CALWIN32_BINDERY(X) KAVEL_CALWIN32_QUEUES(X)            \
+        KAVEL_CALWIN32_DRIVES(X) KAVEL_CALWIN32_CONTROL(X)
 
 // Connections, identity, bindery reads, broadcasts and server facts.
 #define KAVEL_CALWIN32_CORE(X)                                                                                    \

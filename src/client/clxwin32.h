@@ -20,4 +20,9 @@
       (NWCONN_HANDLE startConn, const char* name, nuint32 nameFormat, nuint32 openState, nuint32 tranType,             \
        NWCONN_HANDLE* conn),                                                                                           \
       (startConn, name, nameFormat, openState, tranType, conn))                                                      \
-    X(NWCCCloseConn, CHANGE, NWCCODE, (NWCONN_HANDLE conn), (conn))
+    KAVEL_CLXWIN32_SHARED(X)
+
+// Connection calls NETWIN32.DLL exports as well; the directory unit binds them there.
+#define KAVEL_CLXWIN32_SHARED(X)                                                                                       \
+    X(NWCCCloseConn, CHANGE, NWCCODE, (NWCONN_HANDLE conn), (conn))                                                    \
+    X(NWCCLicenseConn, CHANGE, NWCCODE, (NWCONN_HANDLE conn), (conn))

@@ -25,11 +25,17 @@ inline constexpr std::uint32_t SEMAPHORE_OVERFLOW = INSUFFICIENT_SPACE;  // the 
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
 inline constexpr std::uint32_t NO_MODIFY_PRIVILEGES = 0x898C;  // no access control right there
 inline constexpr std::uint32_t IO_FAILURE = 0x8983;  // the server could not write: nothing was changed
+inline constexpr std::uint32_t INVALID_FILE_HANDLE = 0x8988;
 inline constexpr std::uint32_t NAME_EXISTS = 0x8992;            // a rename or recovery onto a taken name
 inline constexpr std::uint32_t SERVER_OUT_OF_MEMORY = 0x8996;
 inline constexpr std::uint32_t NO_SUCH_VOLUME = 0x8998;
 inline constexpr std::uint32_t BAD_DIRECTORY_HANDLE = 0x899B;
 inline constexpr std::uint32_t INVALID_PATH = 0x899C;
+inline constexpr std::uint32_t NO_SUCH_QUEUE = 0x89D1;
+inline constexpr std::uint32_t NO_QUEUE_RIGHTS = 0x89D3;  // not a user or operator of the queue
+inline constexpr std::uint32_t QUEUE_FULL = 0x89D4;
+inline constexpr std::uint32_t NO_SUCH_JOB = 0x89D5;
+inline constexpr std::uint32_t NO_JOB_RIGHTS = 0x89D6;    // neither the job's owner nor a queue operator
 inline constexpr std::uint32_t NO_MORE_TRUSTEES = INVALID_PATH;  // the server ends a trustee scan with it
 inline constexpr std::uint32_t NO_MORE_DIRECTORY_HANDLES = 0x899D;
 inline constexpr std::uint32_t INVALID_FILENAME = 0x899E;
@@ -100,9 +106,15 @@ constexpr std::string_view text(std::uint32_t code) {
         case NO_MORE_DIRECTORY_HANDLES: return "no more directory handles";
         case INVALID_FILENAME: return "invalid file name";
         case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
+        case INVALID_FILE_HANDLE: return "invalid file handle";
         case NO_MODIFY_PRIVILEGES: return "no modify privileges there";
         case SERVER_OUT_OF_MEMORY: return "server out of memory";
         case NO_SUCH_VOLUME: return "no such volume";
+        case NO_SUCH_QUEUE: return "no such queue";
+        case NO_QUEUE_RIGHTS: return "no rights to the queue";
+        case QUEUE_FULL: return "queue full";
+        case NO_SUCH_JOB: return "no such job";
+        case NO_JOB_RIGHTS: return "no rights to the job";
         case INVALID_PATH: return "invalid path or no more trustees";
         case NO_ACCOUNT_PRIVILEGES: return "no account privileges";
         case NO_ACCOUNT_BALANCE: return "no account balance";

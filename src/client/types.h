@@ -19,6 +19,7 @@ using NWCONN_NUM = std::uint16_t;     // connection number at a server
 using NWOBJ_ID = std::uint32_t;       // bindery object ID, high-low byte order as stored
 using NWOBJ_TYPE = std::uint16_t;     // bindery object type, high-low (user = 0x0100)
 using NWDIR_HANDLE = std::uint8_t;
+using NWFILE_HANDLE = std::int32_t;  // an open file of the client, usable with the workstation's file calls
 
 // Packed-date parts filled by NWUnpackDateTime.
 struct NW_DATE {

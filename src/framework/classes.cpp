@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 #include <kavel/framework/sysutils.h>
 
@@ -14,10 +15,17 @@ namespace {
 
 char foldCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+std::string foldedKey(std::string_view line) {
+    std::string key(line);
+    for (char& c : key) c = foldCase(c);
+    return key;
+}
+
 // Compares as the upper-cased bytes compare, so '_' sorts after every letter as it does on NetWare.
 int compareText(std::string_view a, std::string_view b) {
     const std::size_t n = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < n; ++i) {
+        if (a[i] == b[i]) continue;  // most bytes of a shared prefix are the same case
         const auto x = static_cast<unsigned char>(foldCase(a[i]));
         const auto y = static_cast<unsigned char>(foldCase(b[i]));
         if (x != y) return x < y ? -1 : 1;
@@ -35,14 +43,83 @@ std::size_t checkedIndex(int index, std::size_t size, bool allowEnd) {
 
 }  // namespace
 
+TStringList::TStringList(const TStringList& other)
+    : items_(other.settled()), sorted_(other.sorted_), duplicates_(other.duplicates_) {}
+
+TStringList& TStringList::operator=(const TStringList& other) {
+    if (&other == this) return *this;
+    items_ = other.settled();
+    waiting_ = 0;
+    waitingKeys_.clear();
+    sorted_ = other.sorted_;
+    duplicates_ = other.duplicates_;
+    updating_ = 0;
+    return *this;
+}
+
+TStringList::TStringList(TStringList&& other) noexcept
+    : items_(std::move(other.items_)),
+      waiting_(std::exchange(other.waiting_, 0)),
+      waitingKeys_(std::move(other.waitingKeys_)),
+      sorted_(other.sorted_),
+      duplicates_(other.duplicates_),
+      updating_(std::exchange(other.updating_, 0)) {
+    other.items_.clear();
+    other.waitingKeys_.clear();
+}
+
+TStringList& TStringList::operator=(TStringList&& other) noexcept {
+    if (&other == this) return *this;
+    items_ = std::move(other.items_);
+    waiting_ = std::exchange(other.waiting_, 0);
+    waitingKeys_ = std::move(other.waitingKeys_);
+    sorted_ = other.sorted_;
+    duplicates_ = other.duplicates_;
+    updating_ = std::exchange(other.updating_, 0);
+    other.items_.clear();
+    other.waitingKeys_.clear();
+    return *this;
+}
+
+std::vector<TStringItem>& TStringList::settled() const {
+    if (waiting_ == 0) return items_;
+    const auto first = items_.end() - static_cast<std::ptrdiff_t>(waiting_);
+    // Sorting the waiting lines stably and merging them after equal settled ones gives the order one-by-one
+    // adds would: each new line after every equal line added before it.
+    std::stable_sort(first, items_.end(), lessText);
+    std::inplace_merge(items_.begin(), first, items_.end(), lessText);
+    waiting_ = 0;
+    waitingKeys_.clear();
+    return items_;
+}
+
+bool TStringList::holds(std::string_view line) const {
+    const auto settledEnd = items_.end() - static_cast<std::ptrdiff_t>(waiting_);
+    const auto at = std::lower_bound(
+        items_.begin(), settledEnd, line,
+        [](const TStringItem& item, std::string_view key) { return compareText(item.text, key) < 0; });
+    if (at != settledEnd && compareText(at->text, line) == 0) return true;
+    return waiting_ > 0 && waitingKeys_.count(foldedKey(line)) > 0;
+}
+
 int TStringList::add(std::string_view line) { return addObject(line, 0); }
 
 int TStringList::addObject(std::string_view line, std::uint32_t value) {
-    TStringItem item{std::string(line), value};
     if (!sorted_) {
-        items_.push_back(std::move(item));
+        items_.push_back(TStringItem{std::string(line), value});
         return count() - 1;
     }
+    if (duplicates_ != dupAccept && holds(line)) {
+        if (duplicates_ == dupError) throw Exception("String list does not allow duplicates");
+        return updating_ > 0 ? -1 : indexOf(line);
+    }
+    if (updating_ > 0) {
+        if (duplicates_ != dupAccept) waitingKeys_.insert(foldedKey(line));
+        items_.push_back(TStringItem{std::string(line), value});
+        ++waiting_;
+        return -1;
+    }
+    TStringItem item{std::string(line), value};
     const auto at = std::upper_bound(items_.begin(), items_.end(), item, lessText);
     const auto index = at - items_.begin();
     items_.insert(at, std::move(item));
@@ -55,7 +132,26 @@ void TStringList::addStrings(const TStringList& other) {
         addStrings(copy);
         return;
     }
-    for (const TStringItem& item : other.items_) addObject(item.text, item.object);
+    const std::vector<TStringItem>& lines = other.settled();
+    items_.reserve(items_.size() + lines.size());
+    // As one update, so that a sorted list sorts the lines in once; an error on a duplicate still sorts in
+    // the lines added before it, as one-by-one adds would have left them.
+    struct Update {
+        TStringList& list;
+        explicit Update(TStringList& l) : list(l) { list.beginUpdate(); }
+        ~Update() { list.endUpdate(); }
+    } update(*this);
+    for (const TStringItem& item : lines) addObject(item.text, item.object);
+}
+
+void TStringList::endUpdate() {
+    if (updating_ > 0 && --updating_ == 0) settled();
+}
+
+void TStringList::setDuplicates(TDuplicates value) {
+    // The waiting lines were checked against the rule in force when they came.
+    settled();
+    duplicates_ = value;
 }
 
 void TStringList::insert(int index, std::string_view line, std::uint32_t value) {
@@ -65,11 +161,16 @@ void TStringList::insert(int index, std::string_view line, std::uint32_t value) 
 }
 
 void TStringList::remove(int index) {
+    settled();
     const std::size_t at = checkedIndex(index, items_.size(), false);
     items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
-void TStringList::clear() { items_.clear(); }
+void TStringList::clear() {
+    items_.clear();
+    waiting_ = 0;
+    waitingKeys_.clear();
+}
 
 int TStringList::indexOf(std::string_view line) const {
     int index = -1;
@@ -77,12 +178,14 @@ int TStringList::indexOf(std::string_view line) const {
 }
 
 int TStringList::indexOfObject(std::uint32_t value) const {
+    settled();
     for (std::size_t i = 0; i < items_.size(); ++i)
         if (items_[i].object == value) return static_cast<int>(i);
     return -1;
 }
 
 bool TStringList::find(std::string_view line, int& index) const {
+    settled();
     if (!sorted_) {
         for (std::size_t i = 0; i < items_.size(); ++i) {
             if (compareText(items_[i].text, line) == 0) {
@@ -100,31 +203,41 @@ bool TStringList::find(std::string_view line, int& index) const {
     return at != items_.end() && compareText(at->text, line) == 0;
 }
 
-void TStringList::sort() { std::stable_sort(items_.begin(), items_.end(), lessText); }
+void TStringList::sort() {
+    settled();
+    std::stable_sort(items_.begin(), items_.end(), lessText);
+}
 
 void TStringList::setSorted(bool value) {
+    settled();
     if (value && !sorted_) sort();
     sorted_ = value;
 }
 
 void TStringList::setText(std::string_view text) {
-    std::vector<TStringItem> lines;
+    // Loaded into a fresh list first, so that a duplicate refused leaves the lines as they were.
+    TStringList loaded;
+    loaded.sorted_ = sorted_;
+    loaded.duplicates_ = duplicates_;
+    loaded.beginUpdate();
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
-        lines.push_back(TStringItem{std::string(text.substr(start, end - start)), 0});
+        loaded.add(text.substr(start, end - start));
         start = end;
         if (start < text.size() && text[start] == '\r') ++start;
         if (start < text.size() && text[start] == '\n') ++start;
     }
-    if (sorted_) std::stable_sort(lines.begin(), lines.end(), lessText);
-    items_ = std::move(lines);
+    loaded.endUpdate();
+    items_ = std::move(loaded.items_);
+    waiting_ = 0;
+    waitingKeys_.clear();
 }
 
 std::string TStringList::text() const {
     std::string out;
-    for (const TStringItem& item : items_) {
+    for (const TStringItem& item : settled()) {
         out += item.text;
         out += "\r\n";
     }

@@ -94,6 +94,10 @@ private:
     bool ended_ = false;
 };
 
+}  // namespace
+
+namespace files {
+
 void fillDeletedInfo(NWCONN_HANDLE conn, const std::uint8_t* entry, TNWDeletedFileInfo& info) {
     const auto id = [&](std::size_t offset) { return nwbuf::readAt<std::uint32_t>(entry, offset); };
     const auto when = [&](std::size_t offset) { return nwDateTimeToTDateTime(id(offset)); };
@@ -118,7 +122,7 @@ void fillDeletedInfo(NWCONN_HANDLE conn, const std::uint8_t* entry, TNWDeletedFi
     info.DeletorName = kavel::getObjName(conn, id(nwrec::DELETED_DELETOR));
 }
 
-}  // namespace
+}  // namespace files
 
 // ---- TNWDeletedFileList
 
@@ -200,7 +204,7 @@ bool getDeletedFileInfo(const std::string& path, TNWDeletedFileInfo& info) {
     std::uint8_t entry[nwrec::DELETED_ENTRY_SIZE] = {};
     while (scan.next(entry)) {
         if (deletedName(entry).find(parts.name) == std::string::npos) continue;
-        fillDeletedInfo(scan.conn(), entry, info);
+        files::fillDeletedInfo(scan.conn(), entry, info);
         return true;
     }
     return false;

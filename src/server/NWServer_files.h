@@ -35,6 +35,8 @@ void decodeRights(std::uint16_t mask, Info& info) {
 
 // A directory scan record into TNWFileInfo; owner, archiver and updater named through conn.
 void fillFileInfo(NWCONN_HANDLE conn, const std::uint8_t* entry, TNWFileInfo& info);
+// A deleted-entry scan record into TNWDeletedFileInfo; owner, archiver, updater and deletor named through conn.
+void fillDeletedInfo(NWCONN_HANDLE conn, const std::uint8_t* entry, TNWDeletedFileInfo& info);
 
 // A 16-bit packed date (no time) as a date-time at midnight.
 TDateTime accessDate(std::uint16_t packedDate);

@@ -19,11 +19,7 @@ using small_network::NO_SUCH_HANDLE;
 
 // Rows of a table of cases show their name in test output; a file brings this in with
 // `using kavel_test::operator<<;` next to its row types.
-template <typename Row>
-    requires requires(const Row& row) { std::string_view(row.name); }
-std::ostream& operator<<(std::ostream& out, const Row& row) {
-    return out << row.name;
-}
+using small_network::operator<<;
 
 class CallsTest : public small_network::SmallNetworkTest {
 protected:

@@ -50,7 +50,13 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         FailureCase{"castOn", "NWEnableBroadcasts", [] { return !kavel::castOn(FS3); }},
         FailureCase{"castOff", "NWDisableBroadcasts", [] { return !kavel::castOff(FS3); }},
-        FailureCase{"message", "NWGetBroadCastMessage", [] { return kavel::getBroadcastMessage(FS3).empty(); }}),
+        FailureCase{"message", "NWGetBroadCastMessage", [] { return kavel::getBroadcastMessage(FS3).empty(); }},
+        FailureCase{"connectedServers", "NWCCScanConnRefs", [] { return kavel::getConnectedServerList().count() == 0; }},
+        FailureCase{"preferredServer", "NWCCSetPrefServerName",
+                    [] {
+                        std::uint32_t conn = 0;
+                        return !kavel::setPreferredServer("FS3", conn) && conn == 0;
+                    }}),
     [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -48,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"DotsClimbingOut", "SYS:PUBLIC\\..\\..\\X", 0, nwerr::INVALID_PATH, 0, ""},
                       PathCase{"UnmappedDrive", "C:\\AUTOEXEC.BAT", 0, nwerr::INVALID_PATH, 0, ""},
                       PathCase{"NoColon", "PUBLIC\\UTIL", 0, nwerr::INVALID_PATH, 0, ""},
+                      PathCase{"WorkstationPath", "/home/Ann/Letter.txt", FS4A, 0, 0, "/home/Ann/Letter.txt"},
                       PathCase{"UnknownVolume", "DATA:X", FS3, nwerr::NO_SUCH_VOLUME, 0, ""},
                       PathCase{"ServerNotAttached", "FS4B/SYS:PUBLIC", 0, nwerr::NO_CONNECTION_TO_SERVER, 0, ""},
                       PathCase{"UnknownServer", "FS9/SYS:PUBLIC", 0, nwerr::UNKNOWN_FILE_SERVER, 0, ""}),

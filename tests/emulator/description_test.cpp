@@ -29,7 +29,10 @@ emu::desc::Network awkwardNetwork() {
     namespace d = emu::desc;
     d::Network net;
     net.trees.push_back({"TREE_1", {}});
-    net.trees[0].add({{"CN=Ren\xE9.O=ORG", "User"}, {{"Full Name", {"Ren\xE9 \"R\" Z\xFCrcher"}}, {"Empty", {}}}});
+    net.trees[0].add({{"CN=Ren\xE9.O=ORG", "User"},
+                      {{"Full Name", {"Ren\xE9 \"R\" Z\xFCrcher"}}, {"Empty", {}}},
+                      0xFFFFFFFF,
+                      emu::passwords::hash("TREE\xA7")});
 
     d::Server s;
     s.name = "SRV";
@@ -148,7 +151,10 @@ TEST(Description, everyValueSurvivesImportAndExport) {
     EXPECT_EQ(s.volumes.at(0).trustees.at(1).rights, 0x01);
     EXPECT_EQ(s.connections.at(10).message, std::optional<std::string>(""));  // an empty message still waits
     EXPECT_FALSE(net.workstation.connections.at(5).licensed);
-    EXPECT_THAT(net.trees.at(0).find("cn=ren\xE9.o=org")->attributes.at("Empty"), ElementsAre());
+    const emu::desc::NdsObject* rene = net.trees.at(0).find("cn=ren\xE9.o=org");
+    EXPECT_THAT(rene->attributes.at("Empty"), ElementsAre());
+    EXPECT_EQ(rene->id, 0xFFFFFFFFu);
+    EXPECT_TRUE(emu::passwords::verify(*rene->password, "TREE\xA7"));
 }
 
 TEST(Description, theSmallNetworkComesBackAsItWasWritten) {
@@ -212,6 +218,7 @@ struct BadDescription {
 class RefusedDescription : public ::testing::TestWithParam<BadDescription> {};
 
 ordered_json& fs3(ordered_json& j) { return j["servers"][0]; }
+ordered_json& adminObject(ordered_json& j) { return j["trees"][0]["objects"][0]; }
 
 TEST_P(RefusedDescription, namesTheFileTheFieldAndTheReason) {
     TempDir dir;
@@ -312,6 +319,21 @@ INSTANTIATE_TEST_SUITE_P(
         BadDescription{"BadPasswordHash",
                        [](ordered_json& j) { fs3(j)["bindery"][2]["passwordHash"] = "pbkdf2-sha256$0$00$00"; },
                        "servers[FS3].bindery[ALICE].passwordHash: not a password hash"},
+        BadDescription{"DirectoryValueOutsideItsSyntax",
+                       [](ordered_json& j) { adminObject(j)["attributes"]["Login Disabled"] = {"maybe"}; },
+                       "objects[0].attributes.Login Disabled[0]: not a value of the attribute's syntax"},
+        BadDescription{"DirectoryNameWithoutTypes", [](ordered_json& j) { adminObject(j)["dn"] = "ADMIN.KAVEL"; },
+                       "objects[0].dn: a distinguished name is typeful"},
+        BadDescription{"TwoDirectoryObjectsOfOneTypelessName",
+                       [](ordered_json& j) {
+                           j["trees"][0]["objects"].push_back({{"dn", "OU=ADMIN.O=KAVEL"}, {"class", "Organizational Unit"}});
+                       },
+                       "dn: another object has this name"},
+        BadDescription{"DirectorysOwnAttributeGiven",
+                       [](ordered_json& j) { adminObject(j)["attributes"]["[Password]"] = {"SECRET"}; },
+                       "attributes.[Password]: not an attribute name"},
+        BadDescription{"DirectoryPasswordAndHash", [](ordered_json& j) { adminObject(j)["password"] = "x"; },
+                       "trees[KAVEL_TREE].objects[0]: give password or passwordHash, not both"},
         BadDescription{"TrusteeTwice",
                        [](ordered_json& j) {
                            auto& trustees = fs3(j)["volumes"][0]["trustees"];

@@ -362,16 +362,22 @@ protected:
 };
 
 TEST_F(EarlierNetwork, ofVersion2IsBroughtUpAndKeepsItsState) {
-    // A network of version 2 had none of the areas added since.
+    // A network of version 2 holds none of the areas added since: the trustees' index, the drive table,
+    // semaphores, login state, the printer ports and the directory's entries came later.
     takeBack("DROP TABLE store_areas; DROP INDEX trustees_by_object; DROP TABLE local_drives; "
              "DROP TABLE drive_settings; DROP TABLE open_files; DROP TABLE semaphore_opens; DROP TABLE semaphores; "
              "DROP TABLE downed_servers; DROP TABLE intruder_detection; DROP TABLE login_failures; "
+             "DROP TABLE printer_ports; DROP TABLE printing; "
+             "DROP TABLE nds_authenticated; DROP TABLE nds_session; DROP TABLE nds_entries; "
              "PRAGMA user_version = 2");
     ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
     EXPECT_EQ(value("PRAGMA user_version"), "3");
     EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
-    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name IN ('files', 'deleted', 'trustees')"), "3");
+    EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name IN ('files', 'deleted', 'trustees', 'capture', 'drives', "
+                    "'semaphores', 'login')"),
+              "7");
     EXPECT_EQ(value("SELECT count(*) FROM sqlite_schema WHERE name = 'trustees_by_object'"), "1");
+    EXPECT_EQ(value("SELECT printers FROM printing"), "3");
 }
 
 TEST_F(EarlierNetwork, lackingAnAreaAddedSinceGainsItsTablesOnly) {
@@ -380,6 +386,49 @@ TEST_F(EarlierNetwork, lackingAnAreaAddedSinceGainsItsTablesOnly) {
     EXPECT_EQ(value("SELECT count(*) FROM deleted_files"), "0");
     EXPECT_EQ(value("SELECT count(*) FROM store_areas WHERE name = 'deleted'"), "1");
     EXPECT_EQ(value("SELECT count(*) FROM console WHERE text = 'kept'"), "1");
+}
+
+TEST_F(EarlierNetwork, keepingDirectoryPasswordsInPlainTextMovesThemIntoTheirOneWayForm) {
+    // As the directory was kept before it had a table of its own: the password and entry ID as attributes.
+    takeBack("DROP TABLE nds_authenticated; DROP TABLE nds_session; DROP TABLE nds_entries; "
+             "DELETE FROM store_areas WHERE name = 'nds_directory'; "
+             "INSERT INTO nds_objects VALUES ('KAVEL_TREE', 'CN=ENGINEER.OU=ENG.O=KAVEL', "
+             "'CN=ENGINEER.OU=ENG.O=KAVEL', 'User');"
+             "INSERT INTO nds_attributes VALUES ('KAVEL_TREE', 'CN=ENGINEER.OU=ENG.O=KAVEL', '[Password]'), "
+             "('KAVEL_TREE', 'CN=ENGINEER.OU=ENG.O=KAVEL', '[Entry ID]'); "
+             "INSERT INTO nds_values VALUES ('KAVEL_TREE', 'CN=ENGINEER.OU=ENG.O=KAVEL', '[Password]', 0, 'Tulip'), "
+             "('KAVEL_TREE', 'CN=ENGINEER.OU=ENG.O=KAVEL', '[Entry ID]', 0, '0x00000A0C')");
+    ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
+    EXPECT_EQ(value("SELECT count(*) FROM nds_values WHERE value = 'Tulip'"), "0");
+    EXPECT_EQ(value("SELECT count(*) FROM nds_entries"), value("SELECT count(*) FROM nds_objects"));
+    EXPECT_EQ(value("SELECT entry_id FROM nds_entries WHERE dn_key = 'CN=ENGINEER.OU=ENG.O=KAVEL'"), "2572");
+    const NWDSContextHandle context = NWDSCreateContext();
+    EXPECT_EQ(NWDSVerifyObjectPassword(context, 0, ".ENGINEER.ENG.KAVEL", "TULIP"), 0);
+    EXPECT_EQ(NWDSVerifyObjectPassword(context, 0, ".ENGINEER.ENG.KAVEL", "ROSE"), ndserr::FAILED_AUTHENTICATION);
+    // The directory's listing finds the object as it finds every other.
+    EXPECT_EQ(NWDSLogin(context, 0, ".CN=ENGINEER.OU=ENG.O=KAVEL", "tulip", 0), 0);
+    NWDSFreeContext(context);
+}
+
+TEST_F(Store, theDirectoryLoginIsKeptWithTheNetworkAndItsPasswordIsNot) {
+    const NWDSContextHandle context = NWDSCreateContext();
+    ASSERT_EQ(NWDSLogin(context, 0, ".CN=KLEE.OU=SALES.O=KAVEL", "KARIN", 0), 0);
+    // Another process sees the login: nothing of it is kept in this one.
+    const pid_t child = spawn([] {
+        char name[ndsrec::DN_BUFFER_SIZE] = {};
+        const NWDSContextHandle mine = NWDSCreateContext();
+        if (NWDSWhoAmI(mine, name) != 0) return 1;
+        return std::string(name) == "CN=KLEE.OU=SALES.O=KAVEL" ? 0 : 2;
+    });
+    EXPECT_EQ(exitStatus(child), 0);
+    ASSERT_EQ(NWDSLogout(context), 0);
+    EXPECT_EQ(NWDSCanDSAuthenticate(context), ndserr::NOT_LOGGED_IN);
+    NWDSFreeContext(context);
+    emu::detail::State::get().close();
+    for (const char* file : {"network.db", "network.db-wal"}) {
+        if (!fs::exists(copy_ / file)) continue;
+        EXPECT_EQ(readFile(copy_ / file).find("KARIN"), std::string::npos) << file;
+    }
 }
 
 TEST_F(EarlierNetwork, ofALaterVersionIsRefusedNamingBothVersions) {

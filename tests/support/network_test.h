@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <kavel/calls/kavel.h>
+#include <kavel/nds/Nwnds.h>
 #include <kavel/server/NWServer.h>
 // The emulated client's control API: the one place the tests of the library include it.
 #include <kavelemu/control.h>
@@ -28,6 +29,7 @@ inline std::string openTestNetwork(const std::string& name = "small") {
 inline void resetLastErrors() {
     kavel::lasterror = 0;
     NWServer::lasterror = 0;
+    Nwnds::lasterror = 0;
 }
 
 // The argument texts of every call made to a client function since the trace was last cleared, in order.

@@ -41,6 +41,14 @@ std::size_t callCount(const std::string& function);
 // Tracing is off until switched on; test fixtures switch it on.
 void setTracing(bool on);
 
+// The directory client's memory in this process: contexts and buffers handed out and not yet freed. Opening
+// or resetting a network restarts the client, and they start afresh.
+std::size_t liveContexts();
+std::size_t liveBuffers();
+// The most a directory listing or read reply carries, in bytes, kept with the network; small values make
+// every multi-reply path run.
+void setReplySize(std::size_t bytes);
+
 // SQL on the open network's database, for what no client call can arrange or show. Statements run as they
 // are given, outside any client call; query answers every value as text (NULL as ""). Both throw
 // std::runtime_error naming the fault.

@@ -1,0 +1,166 @@
+// Unit Nwnds: the directory service. Loads the directory client, keeps the process's default context, names
+// attributes and classes by enumeration, and wraps the calls for names, identity, login, passwords, servers
+// and trees.
+//
+// No operation raises: a failure returns false, 0, an empty text or an empty list and leaves the client's
+// completion code in lasterror (the directory's codes are negative: -601 shows as FFFFFDA7). A connection
+// handle of 0 means the primary connection. Names and passwords longer than the client's buffers are cut
+// to fit them (47 characters for object names and short passwords, 127 for context names and long
+// passwords, 255 for long names); a cut name may then name another object or none.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <kavel/client/nwclient.h>
+#include <kavel/core/nwtypes.h>
+#include <kavel/framework/classes.h>
+#include <kavel/framework/sysutils.h>
+
+namespace Nwnds {
+
+using kavel::rtl::Exception;
+using kavel::rtl::TObject;
+using kavel::rtl::TStringList;
+
+// ---- enumerations
+
+// Directory attributes by name; _ndsGetAttrName gives the schema name, _ndsGetSynType the syntax.
+enum TNWDSAttrType : std::uint8_t {
+    dsaAccountBalance, dsaACL, dsaAliasedObjName, dsaAllowUnlimitedCredit, dsaAuthorityRevocation,
+    dsaBackLink, dsaBinderyObjRestriction, dsaBinderyProperty, dsaBinderyType, dsaCountry,
+    dsaCAPrivateKey, dsaCAPublicKey, dsaCartridge, dsaCertificateRevocation, dsaCertificateValidityInterval,
+    dsaClassName, dsaCommonName, dsaConvergence, dsaCrossCertificatePair, dsaDefaultQueue,
+    dsaDescription, dsaDetectIntruder, dsaDevice, dsaDSRevision, dsaEmailAddress,
+    dsaExternalName, dsaEquivalentToMe, dsaExternalSynchronizer, dsaFacsimileTelephoneNumber, dsaFullName,
+    dsaGenerationalQualifier, dsaGroupID, dsaGivenName, dsaGroupMembership, dsaHighConvergenceSyncInterval,
+    dsaHigherPrivileges, dsaHomeDirectory, dsaHostDevice, dsaHostResourceName, dsaHostServer,
+    dsaInheritedACL, dsaInitials, dsaIntruderAttemptResetInterval, dsaIntruderLockoutResetInterval, dsaLocality,
+    dsaLanguage, dsaLastLoginTime, dsaLastReferencedTime, dsaLockedByIntruder, dsaLockoutAfterDetection,
+    dsaLoginAllowedTimeMap, dsaLoginDisabled, dsaLoginExpirationTime, dsaLoginGraceLimit, dsaLoginGraceRemaining,
+    dsaLoginIntruderAddress, dsaLoginIntruderAttempts, dsaLoginIntruderLimit, dsaLoginIntruderResetTime,
+    dsaLoginMaximumSimultaneous,
+    dsaLoginScript, dsaLoginTime, dsaLowConvergenceResetTime, dsaLowConvergenceSyncInterval, dsaMailboxID,
+    dsaMailboxLocation, dsaMember, dsaMemory, dsaMessageRoutingGroup, dsaMessageServer,
+    dsaMessagingDatabaseLocation, dsaMessagingServer, dsaMessagingServerType, dsaMinimumAccountBalance,
+    dsaNetworkAddress,
+    dsaNetworkAddressRestriction, dsaNNSDomain, dsaNotify, dsaOrganization, dsaObituary,
+    dsaObjectClass, dsaOperator, dsaOrganizationalUnit, dsaOwner, dsaPageDescriptionLanguage,
+    dsaPartitionControl, dsaPartitionCreationTime, dsaPasswordAllowChange, dsaPasswordExpirationInterval,
+    dsaPasswordExpirationTime,
+    dsaPasswordMinimumLength, dsaPasswordRequired, dsaPasswordUniqueRequired, dsaPasswordsUsed, dsaPath,
+    dsaPhysicalDeliveryOfficeName, dsaPostalAddress, dsaPostalCode, dsaPostalOfficeBox, daPostmaster,
+    dsaPrintJobConfiguration, dsaPrintServer, dsaPrinter, dsaPrinterConfiguration, dsaPrinterControl,
+    dsaPrivateKey, dsaProfile, dsaProfileMembership, dsaPublicKey, dsaQueue,
+    dsaQueueDirectory, dsaReceivedUpTo, dsaReference, dsaReplica, dsaReplicaUpTo,
+    dsaResource, dsaRevision, dsaRoleOccupant, dsaState, dsaStreetAddress,
+    dsaSAPName, dsaSecurityEquals, dsaSecurityFlags, dsaSeeAlso, dsaSerialNumber,
+    dsaServer, dsaServerHolds, dsaStatus, dsaSupportedConnections, dsaSupportedGateway,
+    dsaSupportedServices, dsaSupportedTypefaces, dsaSurname, dsaSynchronizesUpTo, dsaTelephoneNumber,
+    dsaTitle, dsaTypeCreatorMap, dsaUserID, dsaUnknown, dsaUnknownBaseClass,
+    dsaUser, dsaVersion, dsaVolume,
+};
+
+// Kinds of directory object; the last four are no directory classes (tree names, files, directories and
+// queue jobs, for the browsers).
+enum TNWDSObjType : std::uint8_t {
+    dsoAFPServer, dsoAlias, dsoBinderyObject, dsoBinderyQueue, dsoComputer,
+    dsoCountry, dsoDirectoryMap, dsoExternalEntity, dsoGroup, dsoList,
+    dsoLocality, dsoMessageRoutingGroup, dsoMessagingServer, dsoNcpServer, dsoOrganization,
+    dsoOrganizationalRole, dsoOrganizationalUnit, dsoPrinter, dsoPrintServer, dsoProfile,
+    dsoQueue, dsoServer, dsoTop, dsoUnknown, dsoUser,
+    dsoVolume, dsoTree, dsoFile, dsoDirectory, dsoQueueJob,
+};
+
+// What a change does to one attribute value.
+enum TNWDSAttrAction : std::uint8_t { dsaaAdd, dsaaEdit, dsaaRemove };
+
+// The values of one attribute, each in the client's form for its syntax (a distinguished name is its
+// zero-terminated text); the caller owns them.
+using TNWDSValueList = std::vector<std::vector<std::uint8_t>>;
+
+// Raised by no operation; part of the unit's interface for applications.
+class ExNWNDS : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// ---- state
+extern std::int32_t lasterror;  // last failure's code; 0xFFFF: a client library did not load
+
+// Loads the directory client and creates the default context at [Root]; destroying it frees that context
+// and unloads nothing.
+class TNWNDS : public TObject {
+public:
+    TNWNDS();
+    ~TNWNDS() override;
+    TNWNDS(const TNWNDS&) = delete;
+    TNWNDS& operator=(const TNWNDS&) = delete;
+    std::string getLastError() const;  // lasterror as hexadecimal, at least 4 digits
+    void resetLastError();
+};
+
+// ---- start, contexts and flags
+bool ndsInit();                                 // Unicode tables started and a default context: NDS usable
+bool ndsClose();                                // frees the Unicode tables only
+NWDSContextHandle ndsGetContextHandle();        // a new context (a copy of the default one); the caller frees it
+NWDSContextHandle ndsCopyContext(NWDSContextHandle context);  // 0 when it cannot be copied
+bool ndsFreeContext(NWDSContextHandle context);
+std::string ndsGetContextName();                // the default context's name context
+bool ndsSetContext(const std::string& name);    // the default context's name context, trimmed
+// Sets context's name context and makes a copy of it the new default context; context stays the caller's.
+bool ndsSetContextName(NWDSContextHandle& context, const std::string& name);
+bool ndsSetContextFlags(std::int32_t flags);    // adds flag bits to the default context, never removes any
+std::int32_t ndsGetContextFlags();              // 0 when they cannot be read
+bool ndsSetUserContextFlags(NWDSContextHandle& context, std::int32_t flags);  // adds bits to context
+void resetKavelContext();                       // a new default context at [Root]
+
+// ---- attribute and class tables
+TNWDSSynTypes _ndsGetSynType(TNWDSAttrType attr);  // SYN_INTEGER beyond the table
+
+// ---- names (in the default context)
+std::string ndsExpandName(const std::string& name);      // full typed name; the flag word is left as it was
+std::string ndsAbbreviateName(const std::string& name);  // shortened against the name context
+std::string ndsGetTypelessName(const std::string& name);
+std::string ndsGetRootName(const std::string& name);     // root of the partition holding the object
+
+// ---- identity and object numbers
+std::string ndsWhoAmI();
+std::string ndsGetServerDN(std::uint32_t conn);
+std::string ndsGetBinderyContextName(std::uint32_t conn);
+std::string ndsGetObjID(std::uint32_t conn, const std::string& name);     // hexadecimal, no leading zeros
+std::uint32_t ndsGetObjNumber(std::uint32_t conn, const std::string& name);  // client order, 0 if none
+std::string ndsGetObjName(std::uint32_t conn, std::uint32_t id);
+
+// ---- login and passwords
+// The password keeps its case here; ndsPassCheck and ndsChangePassword upper-case theirs.
+bool ndsLogin(const std::string& context, const std::string& user, const std::string& password);
+bool ndsLogout();
+bool ndsPassCheck(const std::string& context, const std::string& objectName, const std::string& password);
+// Note the order: the new password comes before the old one.
+bool ndsChangePassword(const std::string& context, const std::string& objectName, const std::string& newPassword,
+                       const std::string& oldPassword);
+
+// ---- servers, connections and trees
+std::uint32_t ndsConnectToServer(const std::string& serverName);  // 0 on failure
+std::uint32_t ndsAttach(const std::string& serverName);           // attached, authenticated, licensed or locked
+bool ndsDetach(std::uint32_t conn);                               // conn passed on as given, 0 included
+bool ndsAuthenticateServerConn(std::uint32_t conn);
+std::uint32_t ndsAuthenticateObject(const std::string& context, const std::string& objectName);
+bool ndsCanAuthenticate(const std::string& context);
+bool ndsisDSServer(std::uint32_t conn);                           // false leaves lasterror at FFFFFFFF
+std::string ndsGetServerTreeName(std::uint32_t conn);             // without the "_" the client pads with
+std::uint32_t ndsGetPreferredDSServer();
+bool ndsSetPreferredTreeName(const std::string& treeName);
+std::string ndsGetDSBuildLevel(std::uint32_t conn);
+TStringList ndsGetTreeList();                                     // tree names, dsoTree attached, no duplicates
+
+// ---- attribute values, listings and groups
+// Every value of the attribute appended to values; true when values is not empty afterwards.
+bool ndsGetMultiAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                     TNWDSValueList& values);
+TStringList ndsList(const std::string& context, const std::string& object);  // names, TNWDSObjType attached
+TStringList ndsGetMyGroups(const std::string& context, const std::string& object);  // sorted, dsoGroup attached
+
+}  // namespace Nwnds

@@ -1,0 +1,120 @@
+// Each directory client function the unit calls, made to fail: the operation gives its failure result and
+// leaves in lasterror what it documents — the client's code where it records, nothing where it is silent.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <kavel/client/nds_records.h>
+#include "nds_fixture.h"
+
+namespace {
+
+using namespace Nwnds;
+using nds_test::FS4A;
+using nds_test::NdsTest;
+using nds_test::operator<<;
+
+constexpr NWDSCCODE FAILURE = ndserr::NO_ACCESS;
+constexpr const char* ADMIN = "CN=ADMIN.O=KAVEL";
+constexpr const char* JSMITH = "CN=JSMITH.OU=SALES.O=KAVEL";
+
+bool loggedIn() { return ndsLogin("O=KAVEL", "ADMIN", "SECRET"); }
+
+struct FailureCase {
+    const char* name;
+    const char* clientFunction;
+    std::function<bool()> failed;  // true when the operation gave its failure result
+    std::int32_t lastError = FAILURE;  // what the operation leaves in lasterror; 0 for the silent ones
+};
+
+class DirectoryClientFailure : public NdsTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DirectoryClientFailure, givesTheFailureResultAndWhatItRecords) {
+    const FailureCase& c = GetParam();
+    emu::failCall(c.clientFunction, static_cast<std::uint32_t>(FAILURE));
+    EXPECT_TRUE(c.failed());
+    EXPECT_EQ(lasterror, c.lastError);
+    EXPECT_GE(emu::callCount(c.clientFunction), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nwnds, DirectoryClientFailure,
+    ::testing::Values(
+        // loading, contexts and the unit's tables
+        FailureCase{"localeconv", "NWLlocaleconv", [] { return !ndsInit(); }, 0},
+        FailureCase{"initTables", "NWInitUnicodeTables", [] { return !ndsInit(); }, 0},
+        FailureCase{"freeTables", "NWFreeUnicodeTables", [] { return !ndsClose(); }},
+        FailureCase{"createContext", "NWDSCreateContext",
+                    [] {
+                        resetKavelContext();
+                        return ndsGetContextName().empty();
+                    },
+                    ndserr::BAD_CONTEXT},
+        FailureCase{"freeContext", "NWDSFreeContext", [] { return !ndsFreeContext(ndsGetContextHandle()); }, 0},
+        FailureCase{"setContext", "NWDSSetContext", [] { return !ndsSetContext("O=KAVEL"); }},
+        FailureCase{"getContext", "NWDSGetContext", [] { return ndsGetContextName().empty(); }},
+        FailureCase{"duplicateContext", "NWDSDuplicateContext", [] { return !ndsPassCheck("", ADMIN, "SECRET"); }},
+        FailureCase{"duplicateContextHandle", "NWDSDuplicateContextHandle",
+                    [] {
+                        NWDSContextHandle mine = ndsGetContextHandle();
+                        const bool failed = !ndsSetContextName(mine, "O=KAVEL");
+                        ndsFreeContext(mine);
+                        return failed && ndsGetContextName() == "[Root]";
+                    },
+                    0},
+        // reading values and listing
+        FailureCase{"allocBuf", "NWDSAllocBuf", [] { return ndsList("", "O=KAVEL").empty(); }, 0},
+        FailureCase{"initBuf", "NWDSInitBuf", [] { return ndsGetMyGroups("", JSMITH).empty(); }, 0},
+        FailureCase{"putAttrName", "NWDSPutAttrName", [] { return ndsGetMyGroups("", JSMITH).empty(); }},
+        FailureCase{"read", "NWDSRead", [] { return ndsGetMyGroups("", JSMITH).empty(); }},
+        FailureCase{"getAttrCount", "NWDSGetAttrCount", [] { return ndsGetMyGroups("", JSMITH).empty(); }},
+        FailureCase{"getAttrName", "NWDSGetAttrName", [] { return ndsGetMyGroups("", JSMITH).empty(); }},
+        FailureCase{"computeAttrValSize", "NWDSComputeAttrValSize",
+                    [] { return ndsGetMyGroups("", JSMITH).empty(); }, 0},
+        FailureCase{"getAttrVal", "NWDSGetAttrVal", [] { return ndsGetMyGroups("", JSMITH).empty(); }},
+        // a buffer the client will not free costs the operation nothing
+        FailureCase{"freeBuf", "NWDSFreeBuf", [] { return ndsGetMyGroups("", JSMITH).count() == 3; }, 0},
+        FailureCase{"list", "NWDSList", [] { return ndsList("", "O=KAVEL").empty(); }},
+        FailureCase{"getObjectCount", "NWDSGetObjectCount", [] { return ndsList("", "O=KAVEL").empty(); }},
+        FailureCase{"getObjectName", "NWDSGetObjectName", [] { return ndsList("", "O=KAVEL").empty(); }, 0},
+        // names
+        FailureCase{"canonicalize", "NWDSCanonicalizeName", [] { return ndsExpandName("ADMIN.KAVEL").empty(); }},
+        FailureCase{"abbreviate", "NWDSAbbreviateName", [] { return ndsAbbreviateName(ADMIN).empty(); }},
+        FailureCase{"removeAllTypes", "NWDSRemoveAllTypes", [] { return ndsGetTypelessName(ADMIN).empty(); }},
+        FailureCase{"partitionRoot", "NWDSGetPartitionRoot", [] { return ndsGetRootName(ADMIN).empty(); }, 0},
+        // identity and object numbers
+        FailureCase{"whoAmI", "NWDSWhoAmI", [] { return loggedIn() && ndsWhoAmI().empty(); }, 0},
+        FailureCase{"serverDN", "NWDSGetServerDN", [] { return ndsGetServerDN(FS4A).empty(); }, 0},
+        FailureCase{"binderyContext", "NWDSGetBinderyContext",
+                    [] { return ndsGetBinderyContextName(FS4A).empty(); }, 0},
+        FailureCase{"mapNameToID", "NWDSMapNameToID", [] { return ndsGetObjID(FS4A, ADMIN).empty(); }},
+        FailureCase{"auditObjectID", "NWDSAuditGetObjectID", [] { return ndsGetObjNumber(FS4A, ADMIN) == 0; }},
+        FailureCase{"mapIDToName", "NWDSMapIDToName",
+                    [] {
+                        const std::uint32_t id = ndsGetObjNumber(FS4A, ADMIN);
+                        return id != 0 && ndsGetObjName(FS4A, id).empty();
+                    }},
+        // login and passwords
+        FailureCase{"login", "NWDSLogin", [] { return !loggedIn(); }},
+        FailureCase{"logout", "NWDSLogout", [] { return loggedIn() && !ndsLogout(); }},
+        FailureCase{"verifyPassword", "NWDSVerifyObjectPassword",
+                    [] { return !ndsPassCheck("O=KAVEL", "ADMIN", "SECRET"); }},
+        FailureCase{"changePassword", "NWDSChangeObjectPassword",
+                    [] { return !ndsChangePassword("O=KAVEL", "ADMIN", "NEW", "SECRET"); }},
+        // servers, connections and trees
+        FailureCase{"openConn", "NWDSOpenConnToNDSServer", [] { return ndsConnectToServer("FS4B") == 0; }},
+        FailureCase{"authenticateConn", "NWDSAuthenticateConn",
+                    [] { return loggedIn() && !ndsAuthenticateServerConn(FS4A); }},
+        FailureCase{"resolveName", "NWDSResolveName", [] { return ndsAuthenticateObject("O=KAVEL", "ADMIN") == 0; }},
+        FailureCase{"canAuthenticate", "NWDSCanDSAuthenticate", [] { return loggedIn() && !ndsCanAuthenticate(""); }},
+        // the client's answer is "a directory server" with no tree name: not one the unit can use
+        FailureCase{"isDSServer", "NWIsDSServer", [] { return !ndsisDSServer(FS4A); }, 0},
+        FailureCase{"preferredServer", "NWGetPreferredDSServer", [] { return ndsGetPreferredDSServer() == 0; }},
+        FailureCase{"preferredTree", "NWSetPreferredDSTree", [] { return !ndsSetPreferredTreeName("KAVEL_TREE"); }},
+        FailureCase{"dsVersion", "NWDSGetDSVerInfo", [] { return ndsGetDSBuildLevel(FS4A).empty(); }},
+        FailureCase{"treeScan", "NWDSScanForAvailableTrees", [] { return ndsGetTreeList().empty(); }},
+        FailureCase{"closeConn", "NWCCCloseConn", [] { return !ndsDetach(FS4A); }},
+        FailureCase{"licenseConn", "NWCCLicenseConn", [] { return loggedIn() && ndsAttach("FS4B") == 0; }}),
+    [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
