@@ -95,13 +95,10 @@ void failWithText(std::string_view operation, std::string_view what) {
     throw Failure(std::string(operation) + ": " + std::string(what));
 }
 
-namespace {
-// Runs before the client loads: the emulated client reads KAVEL_NETWORK when it opens the network.
 bool pointAtNetwork() {
     if (!globals().network.empty()) setenv("KAVEL_NETWORK", globals().network.c_str(), 1);
     return true;
 }
-}  // namespace
 
 Session::Session(bool requireNetwork) : pointed_(pointAtNetwork()) {
     // The loading in TKavel's constructor leaves its own code (FFFF: a client library is missing).

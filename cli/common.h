@@ -50,6 +50,10 @@ std::string describeFailure(std::string_view operation, std::int32_t code);
 [[noreturn]] void fail(std::string_view operation, std::int32_t code);
 [[noreturn]] void failWithText(std::string_view operation, std::string_view what);
 
+// Points the client at --network (when given); runs before the client loads, as the emulated client reads
+// KAVEL_NETWORK when it opens the network. Always true.
+bool pointAtNetwork();
+
 // The client loaded over the chosen network. Creating one points the client at --network (when given),
 // loads it, and ends the command unless a primary connection was found.
 class Session {

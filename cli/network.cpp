@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <stdexcept>
+#include <string>
 #include <kavelemu/networkdir.h>
 
 #include "commands.h"
@@ -37,6 +39,12 @@ void writeNewFile(const std::string& path, const std::string& text) {
     if (::close(fd) != 0) cli::failWithText("export", path + ": " + std::strerror(errno));
 }
 
+// The emulator's words are UTF-8 already (names from a description, folders of this machine), not texts of
+// the network to convert from its code page; they end the run as a failure all the same.
+[[noreturn]] void failed(const char* operation, const std::exception& e) {
+    throw std::runtime_error(std::string(operation) + ": " + e.what());
+}
+
 }  // namespace
 
 void set_network_command(CLI::App& app) {
@@ -58,7 +66,7 @@ void set_network_command(CLI::App& app) {
         try {
             emu::importNetwork(in->file, dir);
         } catch (const std::exception& e) {
-            cli::failWithText("import", e.what());
+            failed("import", e);
         }
         cli::Record().add("network", "Network", dir).add("description", "Imported from", in->file).print();
     });
@@ -76,7 +84,7 @@ void set_network_command(CLI::App& app) {
         try {
             text = emu::exportNetwork(givenOr(out->dir, emu::defaultNetworkDirectory));
         } catch (const std::exception& e) {
-            cli::failWithText("export", e.what());
+            failed("export", e);
         }
         if (out->output.empty())
             std::cout << text;

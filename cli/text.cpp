@@ -11,14 +11,34 @@
 #include <optional>
 #include <string>
 
+#include <kavel/nds/Nwnds.h>
+
 #include "common.h"
 
 namespace cli::text {
 namespace {
 
+// Empty until the client has been asked.
 std::string& page() {
-    static std::string name = "CP437";
+    static std::string name;
     return name;
+}
+
+bool iconvKnows(const std::string& name) {
+    const iconv_t cd = ::iconv_open("UTF-8", name.c_str());
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    ::iconv_close(cd);
+    return true;
+}
+
+// The client is asked once, when a text first needs converting (ASCII never does), through the directory
+// unit's view of the workstation's locale; a client that cannot say, or names a page this system has no
+// table for, leaves the US default.
+std::string learnCodePage() {
+    pointAtNetwork();
+    const std::int32_t number = Nwnds::ndsGetCodePage();
+    const std::string name = "CP" + std::to_string(number);
+    return number > 0 && iconvKnows(name) ? name : "CP437";
 }
 
 // One iconv descriptor for a direction; closed when it goes out of scope.
@@ -120,14 +140,17 @@ void encode(char32_t c, std::string& out) {
 
 }  // namespace
 
-const std::string& codePage() { return page(); }
+const std::string& codePage() {
+    if (page().empty()) page() = learnCodePage();
+    return page();
+}
 void setCodePage(std::string name) { page() = std::move(name); }
 
 std::string fromNetwork(std::string_view bytes) {
     bool ascii = true;
     for (char c : bytes) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) return std::string(bytes);
-    Converter c("UTF-8", page());
+    Converter c("UTF-8", codePage());
     return c.run(bytes, [](std::size_t) { return std::string("\xEF\xBF\xBD"); });
 }
 
@@ -136,10 +159,10 @@ std::string toNetwork(std::string_view utf8, std::string_view what) {
     bool ascii = true;
     for (char c : utf8) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) return std::string(utf8);
-    Converter c(page(), "UTF-8");
+    Converter c(codePage(), "UTF-8");
     return c.run(utf8, [&](std::size_t at) -> std::string {
         throw UsageError(std::string(what) + " holds '" + characterAt(utf8, at) +
-                         "', which the network's code page (" + page() + ") cannot hold");
+                         "', which the network's code page (" + codePage() + ") cannot hold");
     });
 }
 

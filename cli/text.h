@@ -9,7 +9,8 @@
 
 namespace cli::text {
 
-// The workstation's code page as iconv names it: "CP437" unless the client says otherwise.
+// The workstation's code page as iconv names it ("CP850"), as the client reports it on first need; "CP437"
+// when the client cannot say. setCodePage replaces it (empty: ask the client again).
 const std::string& codePage();
 void setCodePage(std::string name);
 

@@ -3,24 +3,25 @@
 #include <cstring>
 
 #include "calls/api.h"
+#include "calls/common.h"
 #include "model/nds.h"
+#include "model/workstation.h"
 #include <kavel/client/nwbuffer.h>
 #include <kavel/client/nwerrors.h>
 
 namespace emu::impl {
 
 namespace {
-// The network's texts are in the workstation's code page; the emulated workstation is a US one.
+// The emulated workstation is a US one; its code page is the one its network description names.
 constexpr nint32 kCountry = 1;
-constexpr nint32 kCodePage = 437;
-// Code pages the emulated client has tables for.
+// Code pages the emulated client has Unicode tables for.
 constexpr nint32 kCodePages[] = {437, 850, 852, 865, 1252};
 }  // namespace
 
 nuint32 NWLlocaleconv(void* localeRecord) {
     if (!localeRecord) return nwerr::INVALID_PARAMETER;
     std::memset(localeRecord, 0, ndsrec::LOCALE_SIZE);
-    nwbuf::writeAt<nint32>(localeRecord, ndsrec::LOCALE_CODE_PAGE, kCodePage);
+    nwbuf::writeAt<nint32>(localeRecord, ndsrec::LOCALE_CODE_PAGE, workstation::codePage(db()));
     nwbuf::writeAt<nint32>(localeRecord, ndsrec::LOCALE_COUNTRY, kCountry);
     return 0;
 }

@@ -1,6 +1,7 @@
 // network.json, the description of a network: reading with checks that name the faulty spot, and writing in a
-// compact, hand-readable form. Texts are 8-bit on the wire; in the file each byte is the Unicode character of
-// the same number, so any byte survives a round trip and a hand-written "é" is the byte 0xE9.
+// compact, hand-readable form. Texts are 8-bit on the wire, in the workstation's code page; in the file they
+// are UTF-8, so a hand-written "é" is the byte the code page has for é, and every byte of the network comes
+// back out as the character it stands for.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "model/codepage.h"
 #include "model/description.h"
 #include "model/passwords.h"
 #include "model/records.h"
@@ -31,38 +33,31 @@ using json = nlohmann::ordered_json;
 
 // ---- texts
 
-std::string fromFileText(const std::string& utf8, const std::string& where) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size() &&
-                   (static_cast<unsigned char>(utf8[i + 1]) & 0xC0) == 0x80) {
-            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3F));
-            ++i;
-        } else {
-            fail(where, "text has a character beyond U+00FF");
-        }
-    }
-    return out;
+// The code page of the description being read or written: set for the whole of one read or write.
+thread_local std::uint16_t descriptionPage = codepage::DEFAULT;
+
+class PageScope {
+public:
+    explicit PageScope(std::uint16_t page) : before_(descriptionPage) { descriptionPage = page; }
+    PageScope(const PageScope&) = delete;
+    PageScope& operator=(const PageScope&) = delete;
+    ~PageScope() { descriptionPage = before_; }
+
+private:
+    std::uint16_t before_;
+};
+
+// A secret (a plain password) is never repeated in a message.
+std::string fromFileText(const std::string& utf8, const std::string& where, bool secret = false) {
+    std::string unheld;
+    std::optional<std::string> bytes = codepage::fromUtf8(utf8, descriptionPage, &unheld);
+    if (!bytes)
+        fail(where, (secret ? std::string("the text") : "\"" + utf8 + "\"") + " holds '" + unheld +
+                        "', which code page " + std::to_string(descriptionPage) + " cannot hold");
+    return std::move(*bytes);
 }
 
-std::string toFileText(std::string_view bytes) {
-    std::string out;
-    out.reserve(bytes.size());
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
+std::string toFileText(std::string_view bytes) { return codepage::toUtf8(bytes, descriptionPage); }
 
 std::string hex(std::uint64_t value, int digits) {
     char buf[24];
@@ -72,10 +67,11 @@ std::string hex(std::uint64_t value, int digits) {
 
 // ---- reading
 
-std::string text(const json& j, const std::string& where) {
+std::string text(const json& j, const std::string& where, bool secret = false) {
     if (!j.is_string()) fail(where, "expected a text");
-    return fromFileText(j.get<std::string>(), where);
+    return fromFileText(j.get<std::string>(), where, secret);
 }
+
 
 // A number given as a JSON number, "0x..." or decimal text.
 std::uint64_t number(const json& j, const std::string& where, std::uint64_t max) {
@@ -114,9 +110,9 @@ DateTime dateTime(const json& j, const std::string& where) {
     const std::string s = text(j, where);
     std::optional<DateTime> t = DateTime::parse(s);
     if (!t && s.size() == 10) t = DateTime::parse(s + " 00:00:00");
-    if (!t) fail(where, "not a date and time (YYYY-MM-DD HH:MM:SS): " + s);
+    if (!t) fail(where, "not a date and time (YYYY-MM-DD HH:MM:SS): " + toFileText(s));
     // The client carries the year as one byte counted from 1900.
-    if (t->year < 1900 || t->year > 2155) fail(where, "a date lies between 1900 and 2155: " + s);
+    if (t->year < 1900 || t->year > 2155) fail(where, "a date lies between 1900 and 2155: " + toFileText(s));
     return *t;
 }
 
@@ -152,10 +148,24 @@ T num(const json& obj, const char* key, const std::string& where, T fallback) {
     return j ? static_cast<T>(number(*j, where + "." + key, std::numeric_limits<T>::max())) : fallback;
 }
 
+// The code page a description names; the default when it names none.
+std::uint16_t codePageOf(const json& description) {
+    const json* ws = optional(description, "workstation");
+    const json* page = ws && ws->is_object() ? optional(*ws, "codePage") : nullptr;
+    if (!page) return codepage::DEFAULT;
+    const std::string where = "workstation.codePage";
+    if (!page->is_number_unsigned()) fail(where, "a code page is a number, as 850");
+    const std::uint64_t number = page->get<std::uint64_t>();
+    if (number > 0xFFFF || !codepage::known(static_cast<std::uint16_t>(number)))
+        fail(where, "code page " + std::to_string(number) + " is not one this client has tables for (" +
+                        codepage::knownList() + ")");
+    return static_cast<std::uint16_t>(number);
+}
+
 std::string name(const json& j, const std::string& where) {
     std::string s = text(j, where);
     if (s.empty() || s.size() > nwrec::OBJECT_NAME_SIZE - 1) fail(where, "a name has 1 to 47 characters");
-    if (s != upper(s)) fail(where, "names are upper case: " + s);
+    if (s != upper(s)) fail(where, "names are upper case: " + toFileText(s));
     if (s.find_first_of("*?") != std::string::npos) fail(where, "a name cannot hold * or ?");
     for (const char c : s)
         if (static_cast<unsigned char>(c) < 0x20) fail(where, "a name cannot hold control characters");
@@ -166,7 +176,7 @@ std::string name(const json& j, const std::string& where) {
 // nothing that could lead out of its folder.
 void requirePathName(const std::string& s, const std::string& where) {
     if (s.find_first_of("/\\") != std::string::npos || s == "." || s == "..")
-        fail(where, "a name that is a folder holds no / or \\ and is not . or ..: " + s);
+        fail(where, "a name that is a folder holds no / or \\ and is not . or ..: " + toFileText(s));
 }
 
 std::string pathName(const json& j, const std::string& where) {
@@ -245,8 +255,8 @@ public:
         const std::string s = text(j, where);
         if (s.rfind("0x", 0) == 0) return static_cast<ObjectId>(number(j, where, 0xFFFFFFFF));
         const BinderyObject* first = bindery_.find(s, nwobj::WILD);
-        if (!first) fail(where, "no object named " + s);
-        if (bindery_.next(first->id, s, nwobj::WILD)) fail(where, s + " names several objects: use its ID");
+        if (!first) fail(where, "no object named " + toFileText(s));
+        if (bindery_.next(first->id, s, nwobj::WILD)) fail(where, toFileText(s) + " names several objects: use its ID");
         return first->id;
     }
 
@@ -324,14 +334,14 @@ void readBindery(Server& s, const json& list, const std::string& where) {
         onlyKeys(o, {"id", "name", "type", "dynamic", "security", "password", "passwordHash", "properties"}, at);
         BinderyObject obj;
         obj.name = name(member(o, "name", at), at + ".name");
-        const std::string here = where + "[" + obj.name + "]";
+        const std::string here = where + "[" + toFileText(obj.name) + "]";
         obj.id = static_cast<ObjectId>(number(member(o, "id", here), here + ".id", 0xFFFFFFFF));
         obj.type = objectType(member(o, "type", here), here + ".type");
         if (const json* d = optional(o, "dynamic"); d && boolean(*d, here + ".dynamic")) obj.flags = 1;
         obj.security = static_cast<std::uint8_t>(num<std::uint8_t>(o, "security", here, 0x31));
         // A plain password is kept only in its one-way form, from here on.
         if (optional(o, "password") && optional(o, "passwordHash")) fail(here, "give password or passwordHash, not both");
-        if (const json* pw = optional(o, "password")) obj.password = passwords::hash(text(*pw, here + ".password"));
+        if (const json* pw = optional(o, "password")) obj.password = passwords::hash(text(*pw, here + ".password", true));
         if (const json* pw = optional(o, "passwordHash")) {
             obj.password = text(*pw, here + ".passwordHash");
             if (!passwords::wellFormed(*obj.password))
@@ -353,7 +363,7 @@ void readBindery(Server& s, const json& list, const std::string& where) {
         try {
             s.bindery.add(std::move(obj));
         } catch (const std::invalid_argument& e) {
-            fail(here, e.what());
+            fail(here, toFileText(e.what()));  // it names the object in the network's bytes
         }
     }
     const Refs refs(s.bindery);
@@ -506,7 +516,7 @@ void readVolumes(Server& s, const json& list, const std::string& where) {
                  at);
         Volume vol;
         vol.name = pathName(member(v, "name", at), at + ".name");
-        at = where + "[" + vol.name + "]";
+        at = where + "[" + toFileText(vol.name) + "]";
         if (vol.name.size() < 2 || vol.name.size() > 15) fail(at, "a volume name has 2 to 15 characters");
         vol.number = static_cast<std::uint16_t>(number(member(v, "number", at), at + ".number", 0xFF));
         vol.blockSize = num<std::uint32_t>(v, "blockSize", at, 4096);
@@ -554,7 +564,7 @@ void readQueues(Server& s, const json& list, const std::string& where) {
         const BinderyObject* qo = s.bindery.find(queue.queue);
         if (!qo || qo->type != nwobj::PRINT_QUEUE) fail(at, "a queue is a print queue of the bindery");
         requirePathName(qo->name, at + ".queue");
-        at = where + "[" + qo->name + "]";
+        at = where + "[" + toFileText(qo->name) + "]";
         if (s.queues.count(queue.queue)) fail(at, "queue listed twice");
         queue.nextJobNumber = num<std::uint32_t>(q, "nextJobNumber", at, 1);
         if (const json* jobs = optional(q, "jobs")) {
@@ -812,10 +822,11 @@ void readWorkstation(Network& net, const json& j) {
     const std::string at = "workstation";
     requireObject(j, at);
     onlyKeys(j,
-             {"network", "node", "socket", "maxConnections", "errorMode", "primary", "preferredServer", "connections",
-              "drives", "localDrives", "firstNetworkDrive"},
+             {"network", "node", "socket", "maxConnections", "errorMode", "codePage", "primary", "preferredServer",
+              "connections", "drives", "localDrives", "firstNetworkDrive"},
              at);
     Workstation& ws = net.workstation;
+    ws.codePage = descriptionPage;  // read before anything else, as every text depends on it
     ws.address.network = network(member(j, "network", at), at + ".network");
     ws.address.node = node(member(j, "node", at), at + ".node");
     ws.address.socket = num<std::uint16_t>(j, "socket", at, 0x4003);
@@ -912,7 +923,8 @@ void readTree(Network& net, const json& j, const std::string& where) {
                 obj.id = static_cast<std::uint32_t>(number(*id, oat + ".id", 0xFFFFFFFF));
             // A plain password is kept only in its one-way form, from here on, upper case as the client sends it.
             if (optional(o, "password") && optional(o, "passwordHash")) fail(oat, "give password or passwordHash, not both");
-            if (const json* pw = optional(o, "password")) obj.password = passwords::hash(upper(text(*pw, oat + ".password")));
+            if (const json* pw = optional(o, "password"))
+                obj.password = passwords::hash(upper(text(*pw, oat + ".password", true)));
             if (const json* pw = optional(o, "passwordHash")) {
                 obj.password = text(*pw, oat + ".passwordHash");
                 if (!passwords::wellFormed(*obj.password))
@@ -942,7 +954,7 @@ void readTree(Network& net, const json& j, const std::string& where) {
             try {
                 tree.add(std::move(obj));
             } catch (const std::invalid_argument& e) {
-                fail(oat, e.what());
+                fail(oat, toFileText(e.what()));
             }
         }
     }
@@ -1208,6 +1220,7 @@ json networkToJson(const Network& net) {
     if (ws.address.socket != 0x4003) wj["socket"] = "0x" + hex(ws.address.socket, 4);
     wj["maxConnections"] = ws.maxConnections;
     wj["errorMode"] = ws.errorMode;
+    if (ws.codePage != codepage::DEFAULT) wj["codePage"] = ws.codePage;
     wj["primary"] = ws.primary;
     if (!ws.preferredServer.empty()) wj["preferredServer"] = toFileText(ws.preferredServer);
     json cs = json::array();
@@ -1438,6 +1451,7 @@ Network Network::read(const std::filesystem::path& file) {
     try {
         requireObject(j, "");
         onlyKeys(j, {"format", "workstation", "servers", "trees"}, "");
+        const PageScope page(codePageOf(j));
         if (const json* f = optional(j, "format"); f && number(*f, "format", 0xFFFF) != 1)
             fail("format", "this client reads format 1");
         if (const json* servers = optional(j, "servers")) {
@@ -1462,6 +1476,7 @@ Network Network::read(const std::filesystem::path& file) {
 }
 
 std::string Network::write() const {
+    const PageScope page(workstation.codePage);
     std::string text;
     pretty(text, networkToJson(*this), 0);
     text += '\n';

@@ -330,6 +330,7 @@ void importDescription(Db& db, const desc::Network& net) {
                "preferred_server) VALUES (1, ?, ?, ?, ?, ?, ?, ?)"),
            ws.address.network, nodeBytes(ws.address), ws.address.socket, ws.maxConnections, ws.errorMode, ws.primary,
            ws.preferredServer);
+    workstation::setCodePage(db, ws.codePage);
     for (const auto& [handle, c] : ws.connections)
         db.run(Sql("INSERT INTO client_connections(handle, server, number, licensed) VALUES (?, ?, ?, ?)"), handle,
                c.server, c.number, c.licensed);

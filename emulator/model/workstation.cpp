@@ -25,6 +25,25 @@ CREATE TABLE drives (
 ) WITHOUT ROWID;
 )"};
 
+const Area LOCALE_AREA = {"locale", R"(
+CREATE TABLE workstation_locale (
+    id INTEGER PRIMARY KEY CHECK (id = 1),
+    code_page INTEGER NOT NULL
+);
+)",
+                          [](Db& db) { setCodePage(db, codepage::DEFAULT); }};
+
+std::uint16_t codePage(Db& db) {
+    return static_cast<std::uint16_t>(
+        db.scalar(Sql("SELECT code_page FROM workstation_locale WHERE id = 1"), codepage::DEFAULT));
+}
+
+void setCodePage(Db& db, std::uint16_t page) {
+    db.run(Sql("INSERT INTO workstation_locale(id, code_page) VALUES (1, ?) "
+               "ON CONFLICT(id) DO UPDATE SET code_page = excluded.code_page"),
+           page);
+}
+
 Workstation get(Db& db) {
     Workstation w;
     Statement q = db.query(Sql("SELECT network, node, socket, max_connections, error_mode, primary_handle, "
@@ -38,6 +57,7 @@ Workstation get(Db& db) {
     w.errorMode = q.as<std::uint8_t>(4);
     w.primary = q.as<std::uint32_t>(5);
     w.preferredServer = q.text(6);
+    w.codePage = codePage(db);
     return w;
 }
 

@@ -1,4 +1,4 @@
-// This workstation: its address, error mode, the connections it holds (by handle, which is also the
+// This workstation: its address, error mode, code page, the connections it holds (by handle, which is also the
 // connection reference), the primary connection, the preferred server and the drive table.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "model/db.h"
 #include "model/area.h"
+#include "model/codepage.h"
 #include "model/types.h"
 
 namespace emu {
@@ -20,6 +21,7 @@ struct Workstation {
     std::uint16_t maxConnections = 50;
     std::uint32_t primary = 0;         // handle of the primary connection, 0 for none
     std::string preferredServer;
+    std::uint16_t codePage = codepage::DEFAULT;  // the one the network's texts are in
 };
 
 struct ClientConnection {
@@ -38,8 +40,12 @@ struct DriveMapping {
 namespace workstation {
 
 extern const Area AREA;
+// The workstation's locale, an area of its own so that a network made before it gains it with the default.
+extern const Area LOCALE_AREA;
 
 Workstation get(Db& db);
+std::uint16_t codePage(Db& db);
+void setCodePage(Db& db, std::uint16_t page);
 void setErrorMode(Db& db, std::uint8_t mode);
 void setPrimary(Db& db, std::uint32_t handle);
 void setPreferredServer(Db& db, std::string_view server);

@@ -104,6 +104,7 @@ public:
 // ---- start, contexts and flags
 bool ndsInit();                                 // Unicode tables started and a default context: NDS usable
 bool ndsClose();                                // frees the Unicode tables only
+std::int32_t ndsGetCodePage();                  // the workstation's code page (437, 850, …); 0 when the client cannot say
 NWDSContextHandle ndsGetContextHandle();        // a new context (a copy of the default one); the caller frees it
 NWDSContextHandle ndsCopyContext(NWDSContextHandle context);  // 0 when it cannot be copied
 bool ndsFreeContext(NWDSContextHandle context);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "calls_fixture.h"
@@ -114,5 +115,51 @@ TEST_F(CallsTest, operationsWithoutAnOlderWayLeaveAnEarlierFailureAlone) {
     EXPECT_EQ(kavel::lasterror, code(nwerr::NO_SUCH_OBJECT));
     EXPECT_TRUE(emu::trace().empty());
 }
+
+// ---- the calls-library ways made to fail: the operation gives its failure result and keeps the code
+
+struct OldWayFailure {
+    const char* name;
+    const char* clientFunction;
+    std::function<bool()> failedAsDocumented;
+};
+using kavel_test::operator<<;
+
+class OldWayFails : public CallsTest, public ::testing::WithParamInterface<OldWayFailure> {};
+
+TEST_P(OldWayFails, givesTheFailureResultAndTheCode) {
+    const OldWayFailure& c = GetParam();
+    emu::failCall(c.clientFunction, nwerr::INVALID_CONNECTION);
+    EXPECT_TRUE(c.failedAsDocumented());
+    EXPECT_EQ(kavel::lasterror, code(nwerr::INVALID_CONNECTION));
+    EXPECT_GE(emu::callCount(c.clientFunction), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OldClient, OldWayFails,
+    ::testing::Values(
+        // A client that cannot name its primary connection leaves the network unavailable.
+        OldWayFailure{"primaryConnection", "NWGetPrimaryConnectionID",
+                      [] {
+                          kavel::TKavel fresh;
+                          return !kavel::nwInit() && kavel::getPrimaryServerID() == 0;
+                      }},
+        OldWayFailure{"serverName", "NWGetFileServerName", [] { return kavel::getServerName(FS4A) == "LOCAL"; }},
+        OldWayFailure{"connectID", "NWGetConnectionNumber", [] { return kavel::getConnectID(FS4A) == 0; }},
+        OldWayFailure{"allConnectInfo", "NWGetConnectionStatus",
+                      [] {
+                          unsigned char record[nwrec::CONN_INFO_SIZE];
+                          std::memset(record, 0xEE, sizeof record);
+                          return !kavel::getAllConnectInfo(FS4A, record) && record[nwrec::CONN_INFO_SERVER_NAME] == 0xEE;
+                      }},
+        // The preferred server is not taken when the client cannot make it primary: connection 0 still means
+        // the old primary.
+        OldWayFailure{"setPrimary", "NWSetPrimaryConnectionID",
+                      [] {
+                          std::uint32_t conn = 0;
+                          return !kavel::setPreferredServer("FS4A", conn) && conn == 0 &&
+                                 kavel::getPrimaryServerID() == FS3;
+                      }}),
+    [](const ::testing::TestParamInfo<OldWayFailure>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -52,6 +52,35 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"castOff", "NWDisableBroadcasts", [] { return !kavel::castOff(FS3); }},
         FailureCase{"message", "NWGetBroadCastMessage", [] { return kavel::getBroadcastMessage(FS3).empty(); }},
         FailureCase{"connectedServers", "NWCCScanConnRefs", [] { return kavel::getConnectedServerList().count() == 0; }},
+        // A connection whose server cannot be named is the workstation's own, as the client's tools say.
+        FailureCase{"serverName", "NWCCGetConnInfo", [] { return kavel::getServerName(FS3) == "LOCAL"; }},
+        FailureCase{"connectID", "NWCCGetConnInfo", [] { return kavel::getConnectID(FS3) == 0; }},
+        FailureCase{"broadcastMode", "NWCCGetConnInfo", [] { return kavel::getBroadcastMode(FS3) == 0; }},
+        FailureCase{"setBroadcastMode", "NWSetBroadcastMode",
+                    [] {
+                        const std::uint16_t before = kavel::getBroadcastMode(FS3);
+                        return !kavel::setBroadcastMode(FS3, before == 2 ? 1 : 2) &&
+                               kavel::getBroadcastMode(FS3) == before;
+                    }},
+        FailureCase{"connectInfo", "NWGetInetAddr",
+                    [] {
+                        kavel::TNWConnectInfo info;
+                        info.objectName = "untouched";
+                        return !kavel::getConnectInfo(FS3, 2, info) && info.objectName == "untouched";
+                    }},
+        FailureCase{"objectNumber", "NWGetObjectID", [] { return kavel::getObjNumber(FS3, "ALICE", 0x0100) == 0; }},
+        FailureCase{"objectType", "NWGetObjectID", [] { return kavel::getObjType(FS3, "ALICE") == 0; }},
+        FailureCase{"objectID", "NWGetObjectID", [] { return kavel::getObjID(FS3, "ALICE", 0x0100) == "0"; }, false},
+        FailureCase{"loggedIn", "NWGetObjectConnectionNumbers", [] { return !kavel::isLoggedIn(FS3, "ALICE"); },
+                    false},
+        FailureCase{"lineMessage", "NWGetObjectConnectionNumbers",
+                    [] {
+                        return !kavel::sendLineMessage(FS3, "ALICE", "hello") &&
+                               emu::callCount("NWSendBroadcastMessage") == 0;
+                    },
+                    false},
+        // The client writes no maximum when it fails; its code is not looked at.
+        FailureCase{"maxConns", "NWGetMaximumConnections", [] { return kavel::maxConns() == 0; }, false},
         FailureCase{"preferredServer", "NWCCSetPrefServerName",
                     [] {
                         std::uint32_t conn = 0;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -12,6 +13,9 @@
 
 #include <kavelemu/networkdir.h>
 
+#include <kavel/client/nwbuffer.h>
+
+#include "calls/api.h"
 #include "emulator_fixture.h"
 #include "model/description.h"
 #include "model/passwords.h"
@@ -165,6 +169,59 @@ TEST(Description, theSmallNetworkComesBackAsItWasWritten) {
     EXPECT_EQ(roundTrip(dir, exported), exported);
 }
 
+// The small network as a Danish workstation of code page 850 sees it, with a user SØREN: Ø is byte 0x9D
+// there and ¥ in code page 437, so a text taken in the wrong page would show.
+ordered_json danishNetwork() {
+    ordered_json j = ordered_json::parse(readFile(SMALL / "network.json"));
+    j["workstation"]["codePage"] = 850;
+    j["servers"][0]["bindery"].push_back({{"id", "0x0100A5A5"},
+                                          {"name", "S\xC3\x98REN"},
+                                          {"type", "user"},
+                                          {"properties", {{"IDENTIFICATION", "S\xC3\xB8ren \xC3\x86r\xC3\xB8"}}}});
+    j["servers"][0]["console"].push_back({{"time", "1998-01-01 00:00:00"}, {"text", "Hej S\xC3\xB8ren"}});
+    return j;
+}
+
+TEST(Description, textsAreKeptInTheWorkstationsCodePageAndComeBackInUtf8) {
+    TempDir dir;
+    fs::copy(SMALL, dir.path() / "net", fs::copy_options::recursive);
+    const ordered_json source = danishNetwork();
+    writeFile(dir.path() / "net" / "network.json", source.dump(1));
+    emu::openNetworkCopy((dir.path() / "net").string());
+
+    // The network holds code page 850's bytes: Ø 0x9D, ø 0x9B, Æ 0x92.
+    EXPECT_EQ(value("SELECT hex(name) FROM objects WHERE server = 'FS3' AND hex(name) LIKE '53%52454E'"), "539D52454E");
+    EXPECT_EQ(value("SELECT hex(text) FROM console WHERE server = 'FS3' AND hex(text) LIKE '48656A20%'"),
+              "48656A20539B72656E");
+    // The client reports the page as its own, as a real one does from its locale.
+    unsigned char locale[ndsrec::LOCALE_SIZE] = {};
+    emu::api::NWLlocaleconv(locale);
+    EXPECT_EQ(nwbuf::readAt<nint32>(locale, ndsrec::LOCALE_CODE_PAGE), 850);
+
+    // Exported, every text is the UTF-8 it was given as, and the page is kept.
+    const ordered_json exported = ordered_json::parse(emu::exportNetwork(emu::networkDirectory()));
+    EXPECT_EQ(exported["workstation"]["codePage"], 850);
+    const ordered_json& bindery = exported["servers"][0]["bindery"];
+    const auto soren = std::find_if(bindery.begin(), bindery.end(),
+                                    [](const ordered_json& o) { return o["id"] == "0x0100A5A5"; });
+    ASSERT_NE(soren, bindery.end());
+    EXPECT_EQ((*soren)["name"], "S\xC3\x98REN");
+    EXPECT_EQ((*soren)["properties"]["IDENTIFICATION"], "S\xC3\xB8ren \xC3\x86r\xC3\xB8");
+    TempDir again;
+    EXPECT_EQ(exported, ordered_json::parse(roundTrip(again, exported.dump(1))));
+}
+
+TEST(Description, aDescriptionWithoutACodePageIsAUsOne) {
+    TempDir dir;
+    emu::importNetwork((SMALL / "network.json").string(), (dir.path() / "net").string());
+    const ordered_json exported = ordered_json::parse(emu::exportNetwork((dir.path() / "net").string()));
+    EXPECT_FALSE(exported["workstation"].contains("codePage"));
+    emu::openNetworkCopy(SMALL.string());
+    unsigned char locale[ndsrec::LOCALE_SIZE] = {};
+    emu::api::NWLlocaleconv(locale);
+    EXPECT_EQ(nwbuf::readAt<nint32>(locale, ndsrec::LOCALE_CODE_PAGE), 437);
+}
+
 TEST(Description, plainPasswordsAreKeptOnlyInTheirOneWayForm) {
     TempDir dir;
     ordered_json j = ordered_json::parse(readFile(SMALL / "network.json"));
@@ -261,11 +318,24 @@ INSTANTIATE_TEST_SUITE_P(
         BadDescription{"DateBeyondTheClientsYears",
                        [](ordered_json& j) { fs3(j)["connections"][0]["login"] = "2156-01-01 00:00:00"; },
                        "connections[1].login: a date lies between 1900 and 2155"},
-        BadDescription{"CharacterBeyondLatin1",
+        // The euro sign has no byte in code page 437: refused naming the value, never kept as '?'.
+        BadDescription{"CharacterTheCodePageCannotHold",
                        [](ordered_json& j) {
-                           fs3(j)["console"].push_back({{"time", "1998-01-01 00:00:00"}, {"text", "\xE2\x82\xAC"}});
+                           fs3(j)["console"].push_back({{"time", "1998-01-01 00:00:00"}, {"text", "5 \xE2\x82\xAC"}});
                        },
-                       "text has a character beyond U+00FF"},
+                       "console[0].text: \"5 \xE2\x82\xAC\" holds '\xE2\x82\xAC', which code page 437 cannot hold"},
+        // A password is not repeated, not even in a message about itself.
+        BadDescription{"PasswordTheCodePageCannotHold",
+                       [](ordered_json& j) {
+                           fs3(j)["bindery"][2].erase("passwordHash");
+                           fs3(j)["bindery"][2]["password"] = "Pa\xE2\x82\xACss";
+                       },
+                       "bindery[ALICE].password: the text holds '\xE2\x82\xAC', which code page 437 cannot hold"},
+        BadDescription{"UnknownCodePage", [](ordered_json& j) { j["workstation"]["codePage"] = 1252; },
+                       "workstation.codePage: code page 1252 is not one this client has tables for (437, 850, 852, "
+                       "865)"},
+        BadDescription{"CodePageNotANumber", [](ordered_json& j) { j["workstation"]["codePage"] = "850"; },
+                       "workstation.codePage: a code page is a number"},
         BadDescription{"UnknownCounter", [](ordered_json& j) { fs3(j)["statistics"]["cache"]["hitz"] = 1; },
                        "unknown counter \"hitz\""},
         BadDescription{"CounterBeyondItsField",
