@@ -4,8 +4,6 @@
 // 10,000, 100,000 and 1,000,000 objects shows what one listing step costs the emulated client.
 #include <benchmark/benchmark.h>
 
-#include <dlfcn.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,17 +58,7 @@ void useTree(std::size_t objects) {
 
 template <typename Fn>
 Fn* netFunction(const char* name) {
-    static void* const module = [] {
-        const char* dir = std::getenv("KAVEL_CLIENT_DIR");
-        if (!dir) throw std::runtime_error("KAVEL_CLIENT_DIR is not set");
-        const std::string path = std::string(dir) + "/libnetwin32.so";
-        void* m = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!m) throw std::runtime_error("cannot load " + path);
-        return m;
-    }();
-    void* f = ::dlsym(module, name);
-    if (!f) throw std::runtime_error(std::string("the client lacks ") + name);
-    return reinterpret_cast<Fn*>(f);
+    return bench::clientFunction<Fn>(name, "libnetwin32.so");
 }
 
 struct RawClient {
@@ -116,18 +104,6 @@ std::size_t rawList(const char* container) {
 
 // ---- the benchmarks
 
-void finish(benchmark::State& state, std::size_t listed, std::size_t expected, std::size_t calls) {
-    if (listed != expected) {
-        state.SkipWithError(("listed " + std::to_string(listed) + " of " + std::to_string(expected)).c_str());
-        return;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * listed));
-    state.SetComplexityN(state.range(0));
-    state.counters["items"] = static_cast<double>(listed);
-    if (calls < emu::MAX_TRACE / 2)
-        state.counters["calls/item"] = static_cast<double>(calls) / static_cast<double>(listed);
-}
-
 void ndsListLibrary(benchmark::State& state) {
     const auto objects = static_cast<std::size_t>(state.range(0));
     useTree(objects);
@@ -138,7 +114,7 @@ void ndsListLibrary(benchmark::State& state) {
         listed = static_cast<std::size_t>(list.count());
         benchmark::DoNotOptimize(list);
     }
-    finish(state, listed, objects, calls);
+    bench::finishList(state, listed, objects, calls);
 }
 
 void ndsListRaw(benchmark::State& state) {
@@ -147,7 +123,7 @@ void ndsListRaw(benchmark::State& state) {
     const std::size_t calls = bench::callsOf([] { rawList(CONTAINER); });
     std::size_t listed = 0;
     for (auto _ : state) listed = rawList(CONTAINER);
-    finish(state, listed, objects, calls);
+    bench::finishList(state, listed, objects, calls);
 }
 
 void objectCounts(benchmark::internal::Benchmark* b) {

@@ -81,6 +81,18 @@ std::optional<Entry> linked(const std::string& tree, const std::string& text) {
     return nds::find(store(), tree, dn);
 }
 
+// Where a listing or search continues: from the start for a new one, else from the iteration behind the
+// handle, which is then spent; INVALID_ITERATION for a handle that is not the client's or is another one's.
+NWDSCCODE resumeAt(const nint32* handle, const std::string& key, nds::Iteration& at) {
+    at = nds::Iteration{key, 0, {}};
+    if (!handle || *handle == ndsrec::NO_MORE_ITERATIONS) return 0;
+    nds::Iteration* it = Client::get().iteration(*handle);
+    if (!it || it->key != key) return ndserr::INVALID_ITERATION;
+    at = *it;
+    Client::get().endIteration(*handle);
+    return 0;
+}
+
 // ---- filters
 
 bool glob(std::string_view pattern, std::string_view text) {
@@ -229,14 +241,8 @@ NWDSCCODE NWDSList(NWDSContextHandle context, const char* objectName, nint32* it
         if (!f) return ndserr::NO_SUCH_ENTRY;
         dn = f->dn;
     }
-    const std::string key = "list:" + nds::key(dn);
-    nds::Iteration at{key, 0, {}};
-    if (iterationHandle && *iterationHandle != ndsrec::NO_MORE_ITERATIONS) {
-        nds::Iteration* it = Client::get().iteration(*iterationHandle);
-        if (!it || it->key != key) return ndserr::INVALID_ITERATION;
-        at = *it;
-        Client::get().endIteration(*iterationHandle);
-    }
+    nds::Iteration at;
+    if (const NWDSCCODE c = resumeAt(iterationHandle, "list:" + nds::key(dn), at)) return c;
     subordinates->clearReply();
     subordinates->holds = Buf_T::Holds::LIST_REPLY;
     const std::size_t limit = replyLimit(*subordinates);
@@ -414,14 +420,9 @@ NWDSCCODE NWDSSearch(NWDSContextHandle context, const char* baseObjectName, nint
         if (!f) return ndserr::NO_SUCH_ENTRY;
         base = f->dn;
     }
-    const std::string key = "search:" + std::to_string(scope) + ":" + nds::key(base);
-    nds::Iteration at{key, 0, {}};
-    if (iterationHandle && *iterationHandle != ndsrec::NO_MORE_ITERATIONS) {
-        nds::Iteration* it = Client::get().iteration(*iterationHandle);
-        if (!it || it->key != key) return ndserr::INVALID_ITERATION;
-        at = *it;
-        Client::get().endIteration(*iterationHandle);
-    }
+    nds::Iteration at;
+    if (const NWDSCCODE c = resumeAt(iterationHandle, "search:" + std::to_string(scope) + ":" + nds::key(base), at))
+        return c;
     objectInfo->clearReply();
     objectInfo->holds = Buf_T::Holds::SEARCH_REPLY;
     const std::size_t limit = replyLimit(*objectInfo);
