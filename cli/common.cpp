@@ -199,9 +199,8 @@ Session::Session(bool requireNetwork) : network_(namedNetwork()) {
     }
     const std::string where = network_.empty() ? "your network" : "the network at " + network_;
     if (!said.empty()) throw Failure(where + " cannot be opened: " + clientReason(said));
-    const std::int32_t code = loadCode != 0 && loadCode != -1 ? loadCode : kavel::lasterror;
-    if (code == -1) throw Failure("the NetWare client cannot be loaded (" + where + " was not opened)");
-    failWith(where + " cannot be used: the client found no connection to a server", code);
+    if (loadCode != 0) failWith("the NetWare client cannot be loaded; " + where + " was not opened", loadCode);
+    failWith(where + " cannot be used: the client found no connection to a server", kavel::lasterror);
 }
 
 void Session::resetErrors() {

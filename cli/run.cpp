@@ -24,7 +24,8 @@ public:
     std::string make_option_opts(const CLI::Option* opt) const override {
         std::string out;
         const bool positional = opt->get_lnames().empty() && opt->get_snames().empty();
-        if (opt->get_type_size() != 0 && !positional) {
+        const bool flag = opt->get_items_expected_max() == 0 || opt->get_expected_max() == 0;
+        if (!flag && !positional) {
             if (!opt->get_option_text().empty()) {
                 out = " " + opt->get_option_text();
             } else {
@@ -103,7 +104,7 @@ int cli::run(int argc, const char* const* argv) {
     app.formatter(std::make_shared<HelpFormatter>());
     app.footer(kFooter);
     app.require_subcommand(0, 1);
-    app.set_version_flag("--version", "kavel " + std::string(cli::kToolVersion));
+    app.set_version_flag("--version", "kavel " + std::string(cli::kToolVersion) + "\n");
     app.set_help_flag("-h,--help", "Show this help and exit");
     cli::addGlobalOptions(app);
     addHelpCommand(app);

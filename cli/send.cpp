@@ -49,7 +49,12 @@ Delivery deliver(std::uint32_t conn, const std::string& server, std::uint16_t nu
     Delivery d{number, user, false, {}, 0};
     kavel::lasterror = 0;
     d.sent = kavel::broadcastToConn(conn, number, message);
-    if (d.sent) return d;
+    if (d.sent) {
+        // Who got it, when the connection was named by number.
+        kavel::TNWConnectInfo info;
+        if (d.user.empty() && kavel::getConnectInfo(conn, number, info)) d.user = info.objectName;
+        return d;
+    }
     if (kavel::lasterror != 0) {
         d.code = kavel::lasterror;
         d.reason = "the message could not be sent to connection " + std::to_string(number) + " of " + server;

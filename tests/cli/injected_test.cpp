@@ -29,14 +29,14 @@ struct Injected {
 
 std::ostream& operator<<(std::ostream& out, const Injected& c) { return out << c.name; }
 
-struct Run {
+struct ToolRun {
     int status = -1;
     std::string out;
     std::string err;
 };
 
 // cli::run with standard output and error caught, and a password on standard input.
-Run runTool(std::vector<std::string> args) {
+ToolRun runTool(std::vector<std::string> args) {
     std::istringstream in("secret\n");
     auto* savedIn = std::cin.rdbuf(in.rdbuf());
     args.insert(args.begin(), "kavel");
@@ -45,7 +45,7 @@ Run runTool(std::vector<std::string> args) {
     std::ostringstream out, err;
     auto* savedOut = std::cout.rdbuf(out.rdbuf());
     auto* savedErr = std::cerr.rdbuf(err.rdbuf());
-    Run run;
+    ToolRun run;
     run.status = cli::run(static_cast<int>(argv.size()), argv.data());
     std::cout.rdbuf(savedOut);
     std::cerr.rdbuf(savedErr);
@@ -69,11 +69,11 @@ protected:
 TEST_P(InjectedFailure, endsWithTheMessageAndStatus) {
     const Injected& c = GetParam();
     // The same command works on the untouched network, so the failure below is the injected one's.
-    const Run clean = runTool(c.args);
+    const ToolRun clean = runTool(c.args);
     ASSERT_EQ(clean.status, 0) << clean.err;
     emu::reset();
     for (const auto& function : c.clientFunctions) emu::failCall(function, kInjected);
-    const Run run = runTool(c.args);
+    const ToolRun run = runTool(c.args);
     EXPECT_EQ(run.status, c.status) << run.out << run.err;
     EXPECT_EQ(run.out, "");
     EXPECT_TRUE(run.err.starts_with("kavel: ")) << run.err;
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Injected>& info) { return std::string(info.param.name); });
 
 TEST_F(InjectedFailure, jsonErrorCarriesTheCodeItsMeaningAndTheArgument) {
-    const Run run = runTool({"--json", "groups", "nobody"});
+    const ToolRun run = runTool({"--json", "groups", "nobody"});
     EXPECT_EQ(run.status, 1) << run.err;
     EXPECT_EQ(run.out, "");
     const auto error = nlohmann::json::parse(run.err);

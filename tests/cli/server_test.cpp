@@ -51,7 +51,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(KavelCli, cacheCountersByNameInTheRecordsOrder) {
     const Outcome run = kavel({"server", "cache", "--json"});
     ASSERT_EQ(run.status, 0) << run.err;
-    const json doc = json::parse(run.out);
+    // Read in its own order: the stable order of the counters is what is checked.
+    const auto doc = nlohmann::ordered_json::parse(run.out);
     std::vector<std::string> keys;
     for (const auto& [key, value] : doc.items()) keys.push_back(key);
     EXPECT_EQ(keys, (std::vector<std::string>{"server", "upTime", "cacheBuffers", "readRequests", "writeRequests",

@@ -79,7 +79,7 @@ TEST_F(KavelCli, networkFromTheEnvironment) {
 
 TEST_F(KavelCli, aNetworkThatIsNotThereReadsTheSameWhicheverWayItIsNamed) {
     const std::string missing = (network_ / "missing").string();
-    const Outcome byOption = kavel({"--network", missing, "whoami"});
+    const Outcome byOption = runKavel({"--network", missing, "whoami"}, {});
     const Outcome byEnvironment = runKavel({"whoami"}, {}, {"KAVEL_NETWORK=" + missing});
     EXPECT_EQ(byOption.status, 1);
     EXPECT_EQ(byOption.err, "kavel: no network at " + missing + ": no such directory (name one with --network or KAVEL_NETWORK)\n");
@@ -131,8 +131,8 @@ TEST_F(KavelCli, withoutTheClientOnlyVersionAnswers) {
     const Outcome who = runKavel({"--network", network_.string(), "whoami"}, {}, env);
     EXPECT_EQ(who.status, 1);
     EXPECT_EQ(who.out, "");
-    EXPECT_EQ(who.err, "kavel: the NetWare client cannot be loaded (the network at " + network_.string() +
-                           " was not opened)\n");
+    EXPECT_EQ(who.err, "kavel: the NetWare client cannot be loaded; the network at " + network_.string() +
+                           " was not opened (FFFF)\n");
 }
 
 TEST_F(KavelCli, helpOnEveryCommand) {
