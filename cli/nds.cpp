@@ -306,4 +306,5 @@ void set_nds_command(CLI::App& app) {
     command(*group, "passcheck", "Check a password, read without echo", {{"NAME", "User name"}}, 1, passcheck);
     command(*group, "setpass", "Change a password: the old one, then the new one twice, read without echo",
             {{"NAME", "User name"}}, 1, setpass);
+    set_nds_objects_commands(*group);
 }

@@ -101,6 +101,14 @@ inline KAVEL_CELL_IN(NWCCLicenseConn, NETWIN32);
 inline KAVEL_CELL(NWDSUnlockConnection);
 inline KAVEL_CELL(NWDSLockConnection);
 inline KAVEL_CELL(NWDSSetMonitoredConnection);
+inline KAVEL_CELL(NWDSSearch);
+inline KAVEL_CELL(NWDSAllocFilter);
+inline KAVEL_CELL(NWDSAddFilterToken);
+inline KAVEL_CELL(NWDSPutFilter);
+inline KAVEL_CELL(NWDSFreeFilter);
+inline KAVEL_CELL(NWDSAddSecurityEquiv);
+inline KAVEL_CELL(NWDSRemSecurityEquiv);
+inline KAVEL_CELL(NWDSGetEffectiveRights);
 
 }  // namespace Nwnds::cells
 
@@ -156,6 +164,11 @@ std::string _ndsGetAttrName(TNWDSAttrType attr);
 // Upper-cases, in place, the base class name of a listing's object-information record
 // (ndsrec::OBJECT_INFO_SIZE bytes) and gives its kind; dsoUnknown for a class not in the table.
 TNWDSObjType _ndsClassToObjType(void* objectInfo);
+
+// What ndsSearch and ndsCreateObject build their requests with.
+bool _ndsBuildSearchFilter(pFilter_Cursor_T cursor, const std::string& value);  // CN equal to value, "*" ending
+bool _ndsPutObjectClass(NWDSContextHandle context, pBuf_T buffer, const std::string& className);
+bool _ndsPutAttrValue(NWDSContextHandle context, pBuf_T buffer, TNWDSAttrType attr, const std::string& value);
 
 using namespace kavel::rtl;
 using detail::connOrPrimary;

@@ -20,6 +20,21 @@ constexpr const char* JSMITH = "CN=JSMITH.OU=SALES.O=KAVEL";
 
 bool loggedIn() { return ndsLogin("O=KAVEL", "ADMIN", "SECRET"); }
 
+bool userCreated() {
+    TNWDSObjectInfo info;
+    info.ObjType = dsoUser;
+    info.Context = "O=KAVEL";
+    info.Name = info.CommonName = "NEWUSER";
+    info.Surname = "New";
+    info.Password = "PW";
+    return ndsCreateObject(info);
+}
+
+bool entryRightsRead() {
+    TNWDSRights rights{};
+    return ndsGetEntryRights(ADMIN, JSMITH, rights);
+}
+
 struct FailureCase {
     const char* name;
     const char* clientFunction;
@@ -77,6 +92,22 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"list", "NWDSList", [] { return ndsList("", "O=KAVEL").empty(); }},
         FailureCase{"getObjectCount", "NWDSGetObjectCount", [] { return ndsList("", "O=KAVEL").empty(); }},
         FailureCase{"getObjectName", "NWDSGetObjectName", [] { return ndsList("", "O=KAVEL").empty(); }, 0},
+        // objects, searching, groups and rights; a user's key pair is not recorded
+        FailureCase{"addObject", "NWDSAddObject", [] { return !userCreated(); }},
+        FailureCase{"generateKeyPair", "NWDSGenerateObjectKeyPair", [] { return !userCreated(); }, 0},
+        FailureCase{"putAttrValCreating", "NWDSPutAttrVal", [] { return !userCreated(); }},
+        FailureCase{"removeObject", "NWDSRemoveObject", [] { return !ndsRemoveObject("", JSMITH); }},
+        FailureCase{"search", "NWDSSearch", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"allocFilter", "NWDSAllocFilter", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"addFilterToken", "NWDSAddFilterToken", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"putFilter", "NWDSPutFilter", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"putChange", "NWDSPutChange", [] { return !ndsAddObjToGroup(ADMIN, "CN=ALUMNI.O=KAVEL"); }},
+        FailureCase{"modifyObject", "NWDSModifyObject",
+                    [] { return !ndsRemoveObjFromGroup(JSMITH, "CN=ALUMNI.O=KAVEL"); }},
+        FailureCase{"addSecurityEquiv", "NWDSAddSecurityEquiv", [] { return !ndsAddSecurityEquals("", JSMITH, ADMIN); }},
+        FailureCase{"remSecurityEquiv", "NWDSRemSecurityEquiv",
+                    [] { return ndsAddSecurityEquals("", JSMITH, ADMIN) && !ndsRemoveSecurityEquals("", JSMITH, ADMIN); }},
+        FailureCase{"getEffectiveRights", "NWDSGetEffectiveRights", [] { return !entryRightsRead(); }, 0},
         // names
         FailureCase{"canonicalize", "NWDSCanonicalizeName", [] { return ndsExpandName("ADMIN.KAVEL").empty(); }},
         FailureCase{"abbreviate", "NWDSAbbreviateName", [] { return ndsAbbreviateName(ADMIN).empty(); }},
