@@ -14,38 +14,26 @@ using namespace kavel::rtl;
 
 namespace cli::bindery {
 
-void addServerOption(CLI::App& cmd, std::string& server) {
-    cmd.add_option("-S,--server", server, "Server to act on (default: the primary server)");
-}
+void addServerOption(CLI::App& cmd, std::string& server) { cli::addServerOption(cmd, server); }
 
 void addConfirmOptions(CLI::App& cmd, bool& yes, bool& dryRun) {
     cmd.add_flag("-y,--yes", yes, "Do it without asking");
     cmd.add_flag("-n,--dry-run", dryRun, "Show what would change and change nothing");
 }
 
-namespace {
-std::string withCode(const std::string& what, std::int32_t code) {
-    return code != 0 ? what + " (" + kavel::lastErrorText(code) + ")" : what;
-}
-}  // namespace
-
 void resetCodes() {
     NwProp::lasterror = 0;
     kavel::lasterror = 0;
 }
 
-void failProp(const std::string& what) { throw Failure(withCode(what, NwProp::lasterror)); }
+void failProp(const std::string& what) { failWith(what, NwProp::lasterror); }
 
-void failKavel(const std::string& what) { throw Failure(withCode(what, kavel::lasterror)); }
+void failKavel(const std::string& what) { failWith(what, kavel::lasterror); }
 
 Target connect(Session& session, const std::string& serverOption) {
     Target target;
     session.resetErrors();
-    if (!serverOption.empty()) {
-        const std::string name = binderyName(serverOption, "server name");
-        target.conn = NWServer::getServerHandle(name);
-        if (target.conn == 0) throw Failure(withCode("no connection to server " + name, NWServer::lasterror));
-    }
+    if (!serverOption.empty()) target.conn = serverHandle(serverOption);
     target.server = kavel::getServerName(target.conn);
     return target;
 }
@@ -54,32 +42,19 @@ std::string kindName(std::uint16_t type) { return typeName(type); }
 
 std::uint16_t requireType(const Target& target, const std::string& name) {
     resetCodes();
-    const std::uint16_t type = kavel::getObjType(target.conn, name);
-    if (type == 0) failKavel("no object " + name + " on " + target.server);
-    return type;
+    return cli::requireType(target.conn, name);
 }
 
 std::uint32_t requireObject(const Target& target, const std::string& name, std::uint16_t type) {
     resetCodes();
-    const std::uint32_t id = kavel::getObjNumber(target.conn, name, type);
-    if (id == 0) failKavel("no " + kindName(type) + " " + name + " on " + target.server);
-    return id;
+    return cli::requireObject(target.conn, name, type);
 }
 
 void requireKind(const std::string& name, std::uint16_t type, std::uint16_t wanted) {
-    if (type != wanted) throw Failure(name + " is a " + kindName(type) + ", not a " + kindName(wanted));
+    if (type != wanted) throw Failure(name + " is a " + kindName(type) + ", not a " + kindName(wanted), 0, name);
 }
 
-bool confirm(const std::string& question, bool yes) {
-    if (yes) return true;
-    // A question nobody can see is answered No, never by its default.
-    if (!isatty(STDIN_FILENO)) return false;
-    std::cerr << question << " [y/N] " << std::flush;
-    std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
-    answer = LowerCase(Trim(answer));
-    return answer == "y" || answer == "yes";
-}
+bool confirm(const std::string& question, bool yes) { return cli::confirm(question, yes); }
 
 void confirmOrStop(const std::string& question, bool yes) {
     if (confirm(question, yes)) return;
@@ -167,8 +142,8 @@ void createObject(const Target& target, const std::string& name, std::uint16_t t
                   const std::string& password) {
     resetCodes();
     if (const std::uint16_t existing = kavel::getObjType(target.conn, name); existing != 0)
-        throw Failure(kindName(existing) + " " + name + " already exists on " + target.server + " (" +
-                      kavel::lastErrorText(static_cast<std::int32_t>(nwerr::OBJECT_EXISTS)) + ")");
+        failWith(kindName(existing) + " " + name + " already exists on " + target.server,
+                 static_cast<std::int32_t>(nwerr::OBJECT_EXISTS), name);
     resetCodes();
     const bool made = NwProp::createObject(target.conn, name, type, fullName, password, true, kReadLoggedIn,
                                            kWriteSupervisor);

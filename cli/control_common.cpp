@@ -14,54 +14,12 @@ using namespace kavel::rtl;
 namespace cli::control {
 
 CLI::Option* addServerOption(CLI::App& cmd, std::string& server, const std::string& what) {
-    return cmd.add_option("-S,--server", server, what + " (default: the primary server)");
+    return cli::addServerOption(cmd, server, what);
 }
 
-bool attachedTo(const std::string& server) {
-    const TStringList servers = kavel::getConnectedServerList();
-    return servers.indexOf(server) >= 0;
-}
+void failWith(const std::string& what, std::int32_t code) { cli::failWith(what, code); }
 
-ServerConnection::ServerConnection(Session& session, const std::string& name) {
-    if (name.empty()) {
-        name_ = kavel::getServerName(0);
-        return;
-    }
-    name_ = binderyName(name, "server");
-    const bool attached = attachedTo(name_);
-    session.resetErrors();
-    handle_ = NWServer::getServerHandle(name_);
-    if (handle_ == 0) {
-        session.checkServer("getServerHandle");
-        failWithText("getServerHandle", "no connection to " + name_);
-    }
-    opened_ = !attached;
-}
-
-ServerConnection::~ServerConnection() {
-    if (opened_) NWServer::closeConnection(handle_);
-}
-
-void failWith(const std::string& what, std::int32_t code) {
-    std::string text = what + " (" + kavel::lastErrorText(code);
-    const std::string_view meaning = nwerr::text(static_cast<std::uint32_t>(code));
-    if (!meaning.empty()) text += " " + std::string(meaning);
-    throw Failure(text + ")");
-}
-
-void failMaybe(const std::string& what, std::int32_t code) {
-    if (code != 0) failWith(what, code);
-    throw Failure(what);
-}
-
-bool confirm(const std::string& question, bool yes) {
-    if (yes) return true;
-    if (!isatty(STDIN_FILENO)) return false;
-    std::cerr << question << " [y/N] " << std::flush;
-    std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "YES" || answer == "Yes";
-}
+void failMaybe(const std::string& what, std::int32_t code) { cli::failWith(what, code); }
 
 namespace {
 

@@ -16,34 +16,16 @@ namespace cli::control {
 // Adds -S/--server to a command.
 CLI::Option* addServerOption(CLI::App& cmd, std::string& server, const std::string& what);
 
-// The connection to the server a command acts on: the primary one when no name is given. A server this
-// workstation was not attached to is attached for the command and detached again when it ends.
-class ServerConnection {
-public:
-    ServerConnection(Session& session, const std::string& name);
-    ~ServerConnection();
-    ServerConnection(const ServerConnection&) = delete;
-    ServerConnection& operator=(const ServerConnection&) = delete;
+// The connection to the server a command acts on (see cli::ServerConnection).
+using cli::ServerConnection;
+using cli::attachedTo;
 
-    std::uint32_t handle() const { return handle_; }
-    const std::string& name() const { return name_; }
-
-private:
-    std::uint32_t handle_ = 0;
-    std::string name_;
-    bool opened_ = false;
-};
-
-// Whether the server is one this workstation is attached to now.
-bool attachedTo(const std::string& server);
-
-// "what (89FC no such object)": a failure in the user's terms with the code behind it.
+// "what (89FC)": a failure in the user's terms with the code behind it (cli::failWith).
 [[noreturn]] void failWith(const std::string& what, std::int32_t code);
 // As failWith when code is not 0, else the text alone.
 [[noreturn]] void failMaybe(const std::string& what, std::int32_t code);
 
-// Asks question on the terminal; yes answers it beforehand. Without a terminal the answer is No.
-bool confirm(const std::string& question, bool yes);
+using cli::confirm;
 
 // A password typed without echo, or the first line of standard input when that is no terminal.
 std::optional<std::string> readPassword();

@@ -37,7 +37,7 @@ void set_flag_command(CLI::App& app) {
         "Show or change a file's attributes: +RO -RO RW +H -H +SY +X +A +SH +T +I +RA +WA, N for none "
         "(options go before PATH; -S is the system attribute here, so the server is --server)");
     cmd->add_option("PATH", opts->path, "File, as SYS:DATA\\REPORT.TXT")->required();
-    cmd->add_option("--server", opts->server, "Server to act on (default: the primary server)");
+    cli::addServerOption(*cmd, opts->server);
     // Changes look like options (-H, -SY); everything after PATH is taken as they are.
     cmd->prefix_command();
     cmd->callback([opts, cmd] {

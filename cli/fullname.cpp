@@ -3,10 +3,10 @@
 #include "output.h"
 
 namespace {
-void showFullName(cli::Session& session, const std::string& name) {
+void showFullName(cli::Session& session, const std::string& name, std::uint32_t conn) {
     // The full name of an unknown object is its own name, which would hide the typing mistake.
-    session.requireType(name);
-    cli::Record().add("name", "Name", name).add("fullName", "Full name", kavel::fullName(0, name)).print();
+    session.requireType(name, conn);
+    cli::Record().add("name", "Name", name).add("fullName", "Full name", kavel::fullName(conn, name)).print();
 }
 }  // namespace
 

@@ -5,10 +5,10 @@
 using kavel::rtl::TStringList;
 
 namespace {
-void showGroups(cli::Session& session, const std::string& name) {
+void showGroups(cli::Session& session, const std::string& name, std::uint32_t conn) {
     // The group list of an unknown user is just empty, so make sure the user exists first.
-    session.requireObject(name, nwtypes::OT_USER);
-    const TStringList groups = kavel::getMyGroups(0, name);
+    session.requireObject(name, nwtypes::OT_USER, conn);
+    const TStringList groups = kavel::getMyGroups(conn, name);
     cli::Table table({{"name", "Group"}});
     for (const auto& item : groups) table.addRow({item.text});
     table.print();

@@ -10,9 +10,8 @@ void set_ismember_command(CLI::App& app) {
                            "Whether a user is a member of a group",
                            {"NAME", "User name", "name", "User", nwtypes::OT_USER},
                            {"GROUP", "Group name", "group", "Group", nwtypes::OT_USER_GROUP},
-                           "member",
                            "Member",
-                           [](const std::string& name, const std::string& group) {
-                               return kavel::isMember(0, name, group);
+                           [](std::uint32_t conn, const std::string& name, const std::string& group) {
+                               return kavel::isMember(conn, name, group);
                            }});
 }

@@ -27,8 +27,7 @@ void set_login_command(CLI::App& app) {
     cmd->callback([opts] {
         const std::string server = cli::binderyName(opts->server, "SERVER");
         const std::string user = cli::binderyName(opts->user, "USER");
-        const auto type = cli::objectTypeCode(opts->type);
-        if (!type) throw cli::UsageError("unknown object type '" + opts->type + "'; use " + cli::objectTypeNames());
+        const std::optional<std::uint16_t> type = cli::requireTypeCode(opts->type, "--type");
         const auto password = cli::control::readPassword();
         if (!password) throw cli::UsageError("no password given on standard input");
         if (password->size() > kMaxPassword)

@@ -8,16 +8,20 @@
 #include "text.h"
 
 namespace {
-void showMessage(cli::Session& session) {
+void showMessage(cli::Session& session, std::uint32_t conn) {
     session.resetErrors();
-    const std::string message = kavel::getBroadcastMessage(0);
-    session.checkKavel("getBroadcastMessage");
+    const std::string message = kavel::getBroadcastMessage(conn);
+    if (kavel::lasterror != 0) {
+        const std::int32_t code = kavel::lasterror;
+        cli::failWith("cannot read the waiting message from " + kavel::getServerName(conn), code);
+    }
     if (cli::globals().json) {
         cli::Record().add("message", "Message", message.empty() ? cli::Json() : cli::Json(message)).print();
     } else {
         std::cout << (message.empty() ? "No message waiting." : cli::text::printable(message)) << '\n';
     }
-    // The server has let go of the message: if it could not be shown, it goes where it can still be read.
+    // The server has let go of the message: if it could not be shown, it goes
+    // where it can still be read.
     if (!message.empty() && !cli::outputWritten()) {
         const int err = errno;
         std::cerr << "kavel: cannot write the message to the output (" << std::strerror(err)
@@ -28,5 +32,6 @@ void showMessage(cli::Session& session) {
 }  // namespace
 
 void set_messages_command(CLI::App& app) {
-    cli::addSessionCommand(app, "messages", "The broadcast message waiting for this workstation", showMessage);
+    cli::addServerCommand(app, "messages", "The broadcast message waiting for this workstation on a server",
+                          showMessage);
 }

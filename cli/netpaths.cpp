@@ -21,10 +21,6 @@ constexpr TDateTime kNeverSet = 29221.0;  // 1 January 1980, 00:00: a date the s
 const std::string kDateTimeFormat = "yyyy-mm-dd hh:nn:ss";
 }  // namespace
 
-void addServerOption(CLI::App& cmd, std::string& server) {
-    cmd.add_option("-S,--server", server, "Server to act on (default: the primary server)");
-}
-
 std::string netwarePath(std::string_view text, const std::string& server) {
     std::string path = text::toNetwork(text::upper(Trim(text), "the path"), "the path");
     const std::size_t colon = path.find(':');
@@ -77,17 +73,7 @@ std::string volumeName(std::string_view text) {
     return name;
 }
 
-std::uint32_t serverConnection(const std::string& server) {
-    if (server.empty()) return 0;
-    const std::string name = binderyName(server, "--server");
-    NWServer::lasterror = 0;
-    const std::uint32_t conn = NWServer::getServerHandle(name);
-    if (conn == 0) {
-        if (NWServer::lasterror != 0) throw Failure(describeFailure("no connection to " + name, NWServer::lasterror));
-        failWithText("getServerHandle", "no connection to " + name);
-    }
-    return conn;
-}
+std::uint32_t serverConnection(const std::string& server) { return server.empty() ? 0 : serverHandle(server); }
 
 const std::vector<AttributeLetter>& attributeLetters() {
     static const std::vector<AttributeLetter> letters = {

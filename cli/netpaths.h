@@ -15,8 +15,7 @@
 
 namespace cli {
 
-// Registers -S/--server on a command.
-void addServerOption(CLI::App& cmd, std::string& server);
+// -S/--server is cli::addServerOption (common.h).
 
 // A path as the client takes it: upper case, "/" after the volume's ":" turned into "\", no trailing "\"
 // (the volume's root keeps its ":"). With server given and none in the path, SERVER/ goes in front.

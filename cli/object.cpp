@@ -48,8 +48,7 @@ void set_object_command(CLI::App& app) {
         const std::string name = cli::binderyName(o->name, "NAME");
         std::uint16_t type = 0;
         if (!o->type.empty()) {
-            const auto code = cli::objectTypeCode(o->type);
-            if (!code) throw cli::UsageError("unknown object type '" + o->type + "'; use " + cli::objectTypeNames());
+            const std::optional<std::uint16_t> code = cli::requireTypeCode(o->type, "--type");
             type = *code;
         }
         cli::Session session;

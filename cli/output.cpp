@@ -96,7 +96,7 @@ void Table::print() const {
     for (const auto& row : rows_) {
         auto& line = texts.emplace_back();
         for (std::size_t i = 0; i < columns_.size(); ++i) {
-            line.push_back(text::escapeControls(plainText(row[i])));
+            line.push_back(row[i].is_null() ? columns_[i].none : text::escapeControls(plainText(row[i])));
             widths[i] = std::max(widths[i], widthOf(line.back()));
         }
     }
@@ -112,7 +112,7 @@ void Table::print() const {
     };
     std::vector<std::string> headers;
     for (const auto& column : columns_) headers.push_back(column.header);
-    printLine(headers);
+    if (!globals().noHeader) printLine(headers);
     for (const auto& line : texts) printLine(line);
 }
 

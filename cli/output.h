@@ -29,6 +29,7 @@ struct Column {
     std::string key;     // field name in JSON
     std::string header;  // heading in plain output
     bool right = false;  // numbers line up on the right
+    std::string none = {};  // shown in plain output for a null cell (JSON keeps null)
 };
 
 // A list: aligned columns under headings in plain output, a JSON array of objects.

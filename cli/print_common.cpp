@@ -9,27 +9,14 @@ using kavel::rtl::UpperCase;
 namespace cli::print {
 
 CLI::Option* addServerOption(CLI::App& cmd, std::string& server) {
-    return cmd.add_option("-S,--server", server, "Server of the queue (default: the primary server)");
+    return cli::addServerOption(cmd, server, "Server of the queue");
 }
 
-std::uint32_t serverConnection(Session& session, const std::string& server) {
-    if (server.empty()) return kavel::getPrimaryServerID();
-    const std::string name = binderyName(server, "SERVER");
-    session.resetErrors();
-    const std::uint32_t conn = NWServer::getServerHandle(name);
-    if (conn == 0) failWithCode("no connection to server " + name, NWServer::lasterror);
-    return conn;
-}
+std::uint32_t serverConnection(Session&, const std::string& server) { return serverHandle(server); }
 
 std::string serverNameOf(std::uint32_t conn) { return kavel::getServerName(conn); }
 
-void failWithCode(const std::string& text, std::int32_t code) {
-    if (code == 0) throw Failure(text);
-    // What the code means where the client says, then the code itself for whoever looks it up.
-    const std::string_view meaning = nwerr::text(static_cast<std::uint32_t>(code));
-    throw Failure(text + (meaning.empty() ? std::string() : ": " + std::string(meaning)) + " (" +
-                  kavel::lastErrorText(code) + ")");
-}
+void failWithCode(const std::string& text, std::int32_t code) { failWith(text, code); }
 
 void resetErrors(Session& session) {
     session.resetErrors();

@@ -1,5 +1,6 @@
 // The yes-or-no questions about two bindery objects (is a user equivalent to another object, a member of a
-// group): both names checked before the client is asked, since its answer reads "no" for unknown names too.
+// group): both names are checked on the server before the client is asked, since its answer reads "no" for
+// unknown names too, and a name that does not exist is an operation failure, never a "no".
 #pragma once
 
 #include <CLI/CLI.hpp>
@@ -14,7 +15,7 @@ struct Operand {
     std::string help;
     std::string key;       // field in JSON
     std::string label;     // label in plain output
-    std::optional<std::uint16_t> mustExistAs;  // the bindery type it must exist as, when the answer needs it
+    std::optional<std::uint16_t> mustExistAs;  // the bindery type it must be; any type when empty
 };
 
 struct Question {
@@ -22,9 +23,9 @@ struct Question {
     std::string description;
     Operand first;
     Operand second;
-    std::string key;    // the answer's field in JSON
-    std::string label;  // the answer's label in plain output
-    bool (*ask)(const std::string& first, const std::string& second);  // both names upper case
+    std::string label;  // the answer's label in plain output (its JSON key is "answer")
+    // Both names upper case, conn the server's connection.
+    bool (*ask)(std::uint32_t conn, const std::string& first, const std::string& second);
 };
 
 void addQuestion(CLI::App& app, const Question& question);

@@ -1,16 +1,16 @@
+#include <cstdio>
+
 #include "commands.h"
 #include "common.h"
 #include "control_common.h"
 #include "output.h"
 
-using kavel::rtl::DecodeDate;
-using kavel::rtl::EConvertError;
 using kavel::rtl::FormatDateTime;
 using kavel::rtl::IntToHex;
-using kavel::rtl::StrToDateTime;
 using kavel::rtl::TDateTime;
-
-using namespace kavel::rtl;
+using kavel::rtl::Trim;
+using kavel::rtl::TryEncodeDate;
+using kavel::rtl::TryEncodeTime;
 
 namespace {
 
@@ -22,17 +22,21 @@ const std::string kDateTimeFormat = "yyyy-mm-dd hh:nn:ss";
 
 void set_info_command(CLI::App& server) {
     auto* cmd = cli::addCommand(server, "info", "Version, connections, volumes, fault tolerance and serial number");
-    auto given = cli::addOptional(*cmd, "NAME", "Server name (default: the primary server)");
-    cmd->callback([given] {
-        const bool named = given->has_value();
-        const std::string name = named ? cli::binderyName(**given, "NAME") : std::string();
+    auto given = cli::addOptional(*cmd, "NAME", "Server name, as -S (default: the primary server)");
+    auto option = std::make_shared<std::string>();
+    cli::addServerOption(*cmd, *option);
+    cmd->callback([given, option] {
+        if (given->has_value() && !option->empty() &&
+            cli::binderyName(**given, "NAME") != cli::binderyName(*option, "--server"))
+            throw cli::UsageError("NAME and --server name different servers", "--server");
+        const std::string name = given->has_value() ? cli::binderyName(**given, "NAME") : *option;
         cli::Session session;
         // A server not attached before is attached for the question and detached again afterwards.
         cli::control::ServerConnection server(session, name);
         const std::uint32_t conn = server.handle();
         NWServer::TNWServerInfo info;
         if (!NWServer::getServerStats(conn, info))
-            cli::failWithText("getServerStats", "the server's information could not be read");
+            cli::failWith("cannot read the facts of " + server.name(), NWServer::lasterror);
         // A serial number that cannot be read is shown as missing rather than as 0.
         const std::uint32_t serial = NWServer::getServerSerial(info.ServerName);
         cli::Record()
@@ -49,73 +53,127 @@ void set_info_command(CLI::App& server) {
     });
 }
 
-void printServerTime(cli::Session& session) {
+void printServerTime(cli::Session& session, std::uint32_t conn) {
     // Both read the workstation's clock when the server does not answer; only the error slot tells.
     session.resetErrors();
-    const TDateTime date = kavel::getServerDate(0);
-    session.checkKavel("getServerDate");
-    const TDateTime time = kavel::getServerTime(0);
-    session.checkKavel("getServerTime");
-    cli::Record().add("time", "Server time", FormatDateTime(kDateTimeFormat, date + time)).print();
+    const TDateTime date = kavel::getServerDate(conn);
+    const TDateTime time = kavel::getServerTime(conn);
+    if (kavel::lasterror != 0) {
+        const std::int32_t code = kavel::lasterror;
+        cli::failWith("cannot read the clock of " + kavel::getServerName(conn), code);
+    }
+    cli::Record()
+        .add("server", "Server", kavel::getServerName(conn))
+        .add("time", "Server time", FormatDateTime(kDateTimeFormat, date + time))
+        .print();
 }
 
-TDateTime parseDateTime(const std::string& text) {
-    TDateTime value = 0;
-    try {
-        value = StrToDateTime(text);
-    } catch (const EConvertError&) {
-        throw cli::UsageError("unreadable date and time '" + text + "'; use \"m/d/yyyy h:nn[:ss]\"");
-    }
-    std::uint16_t year = 0, month = 0, day = 0;
-    DecodeDate(value, year, month, day);
+// ISO dates as every output shows them: "2026-12-13 14:05", seconds and a "T" between date and time allowed.
+TDateTime parseDateTime(const std::string& given) {
+    const std::string hint = "; use \"yyyy-mm-dd hh:nn[:ss]\"";
+    std::string text = Trim(given);
+    if (text.size() > 10 && (text[10] == 'T' || text[10] == 't')) text[10] = ' ';
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    char end = 0;
+    const int read = std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &year, &month, &day, &hour, &minute,
+                                 &second, &end);
+    const bool shape = text.size() >= 16 && text[4] == '-' && text[7] == '-' && text[10] == ' ' && text[13] == ':' &&
+                       (text.size() == 16 || (text.size() == 19 && text[16] == ':'));
+    TDateTime date = 0, time = 0;
+    if (!shape || read < 5 || read > 6 || !TryEncodeDate(year, month, day, date) ||
+        !TryEncodeTime(hour, minute, second, 0, time))
+        throw cli::UsageError("unreadable date and time '" + given + "'" + hint, "--set");
     if (year < kFirstYear || year > kLastYear)
         throw cli::UsageError("a server's clock takes years " + std::to_string(kFirstYear) + " to " +
-                              std::to_string(kLastYear) + ", not " + std::to_string(year));
-    return value;
+                                  std::to_string(kLastYear) + ", not " + std::to_string(year),
+                              "--set");
+    return date + time;
 }
 
 void set_time_command(CLI::App& server) {
-    auto* cmd = cli::addCommand(server, "time", "Show or set the server's clock");
-    auto given = cli::addOptional(*cmd, "--set", "New date and time, as \"m/d/yyyy h:nn[:ss]\"");
-    cmd->callback([given] {
+    auto* cmd = cli::addCommand(server, "time", "Show or set a server's clock");
+    auto given = cli::addOptional(*cmd, "--set", "New date and time, as \"yyyy-mm-dd hh:nn[:ss]\"");
+    cmd->get_option("--set")->option_text("DATE");
+    auto sync = std::make_shared<bool>(false);
+    auto* syncOption = cmd->add_flag("--sync", *sync, "Set the server's clock from this workstation's");
+    syncOption->excludes(cmd->get_option("--set"));
+    auto option = std::make_shared<std::string>();
+    cli::addServerOption(*cmd, *option);
+    cmd->callback([given, sync, option] {
         std::optional<TDateTime> value;
         if (*given) value = parseDateTime(**given);
         cli::Session session;
+        const std::uint32_t conn = cli::serverHandle(*option);
+        // The workstation's clock is read after the client has loaded, as close to the setting as can be.
+        if (*sync) value = kavel::rtl::Now();
         if (value) {
             session.resetErrors();
-            if (!NWServer::setServerDateTime(0, *value)) {
-                session.checkServer("setServerDateTime");
-                cli::failWithText("setServerDateTime", "the server's clock was not set");
+            if (!NWServer::setServerDateTime(conn, *value)) {
+                const std::int32_t code = NWServer::lasterror;
+                cli::failWith("the clock of " + kavel::getServerName(conn) + " was not set", code);
             }
         }
-        printServerTime(session);
+        printServerTime(session, conn);
     });
 }
 
 void set_login_status_command(CLI::App& server) {
-    cli::addSessionCommand(server, "login-status", "Whether the server lets users log in", [](cli::Session& session) {
-        session.resetErrors();
-        const bool enabled = NWServer::serverLoginOK(0);
-        if (!enabled) session.checkServer("serverLoginOK");
-        cli::Record().add("loginsEnabled", "Logins enabled", enabled).print();
-    });
+    cli::addServerCommand(server, "login-status", "Whether a server lets users log in",
+                          [](cli::Session& session, std::uint32_t conn) {
+                              session.resetErrors();
+                              const bool enabled = NWServer::serverLoginOK(conn);
+                              if (!enabled && NWServer::lasterror != 0) {
+                                  const std::int32_t code = NWServer::lasterror;
+                                  cli::failWith("cannot tell whether " + kavel::getServerName(conn) +
+                                                    " lets users log in",
+                                                code);
+                              }
+                              cli::Record()
+                                  .add("server", "Server", kavel::getServerName(conn))
+                                  .add("loginsEnabled", "Logins enabled", enabled)
+                                  .print();
+                          });
 }
 
-void showCache(cli::Session& session) {
+// The cache counters by name, in the order of the server's record.
+struct CacheCounter {
+    std::size_t offset;
+    const char* key;
+    const char* label;
+};
+constexpr CacheCounter kCacheCounters[] = {
+    {0, "upTime", "Up time (ticks)"},
+    {28, "cacheBuffers", "Cache buffers"},
+    {84, "readRequests", "Read requests"},
+    {96, "writeRequests", "Write requests"},
+    {160, "hits", "Cache hits"},
+    {168, "misses", "Cache misses"},
+    {196, "physicalReads", "Physical reads"},
+    {200, "physicalWrites", "Physical writes"},
+    {216, "dirtyBuffers", "Dirty buffers"},
+    {220, "bufferSize", "Buffer size"},
+    {224, "maxDirtyTime", "Max dirty time (ticks)"},
+    {228, "lruSittingTime", "LRU sitting time (ticks)"},
+};
+static_assert(std::size(kCacheCounters) == std::size(nwrec::CACHE_INFO_OFFSETS));
+
+void showCache(cli::Session& session, std::uint32_t conn) {
     session.resetErrors();
     NWServer::TNWCacheInfo info;
-    if (!NWServer::getCacheInfo(0, info)) {
-        session.checkServer("getCacheInfo");
-        cli::failWithText("getCacheInfo", "the server's cache counters could not be read");
+    if (!NWServer::getCacheInfo(conn, info)) {
+        const std::int32_t code = NWServer::lasterror;
+        cli::failWith("cannot read the cache counters of " + kavel::getServerName(conn), code);
     }
-    cli::Table table({{"offset", "Offset", true}, {"value", "Value", true}});
-    for (std::size_t i = 0; i < std::size(info.values); ++i)
-        table.addRow({nwrec::CACHE_INFO_OFFSETS[i], info.values[i]});
-    table.print();
+    cli::Record record;
+    record.add("server", "Server", kavel::getServerName(conn));
+    for (const CacheCounter& counter : kCacheCounters)
+        for (std::size_t i = 0; i < std::size(info.values); ++i)
+            if (nwrec::CACHE_INFO_OFFSETS[i] == counter.offset) record.add(counter.key, counter.label, info.values[i]);
+    record.print();
 }
 
 void set_cache_command(CLI::App& server) {
-    cli::addSessionCommand(server, "cache", "The server's cache counters, as the server gives them", showCache);
+    cli::addServerCommand(server, "cache", "A server's cache counters", showCache);
 }
 
 }  // namespace

@@ -11,11 +11,17 @@ using kavel::rtl::TStringList;
 void set_volumes_command(CLI::App& app) {
     struct Options {
         std::string server;
+        std::string option;
     };
     auto opts = std::make_shared<Options>();
     auto* cmd = cli::addCommand(app, "volumes", "The volumes of a server with their size and free space");
-    cmd->add_option("SERVER", opts->server, "Server name (default: the primary server)");
+    cmd->add_option("SERVER", opts->server, "Server name, as -S (default: the primary server)");
+    cli::addServerOption(*cmd, opts->option);
     cmd->callback([opts] {
+        if (!opts->server.empty() && !opts->option.empty() &&
+            cli::binderyName(opts->server, "SERVER") != cli::binderyName(opts->option, "--server"))
+            throw cli::UsageError("SERVER and --server name different servers", "--server");
+        if (opts->server.empty()) opts->server = opts->option;
         cli::Session session;
         const std::uint32_t conn = cli::serverConnection(opts->server);
         session.resetErrors();

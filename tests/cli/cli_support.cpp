@@ -151,10 +151,18 @@ TEST_P(KavelCommand, printsWhatTheNetworkHolds) {
 
     if (c.status == 0) {
         EXPECT_EQ(run.err, "");
-    } else {
-        // A failure or a usage error: one line naming what went wrong, nothing on standard output.
+    } else if (c.error.empty()) {
+        // A yes/no command asked with -q answers "no" by its status alone.
         EXPECT_EQ(run.out, "");
-        EXPECT_TRUE(run.err.starts_with("kavel: ")) << run.err;
+        EXPECT_EQ(run.err, "");
+    } else {
+        // A failure or a usage error: one line naming what went wrong (with --json one JSON object), nothing
+        // on standard output.
+        EXPECT_EQ(run.out, "");
+        if (run.err.starts_with("{"))
+            EXPECT_NO_THROW(json::parse(run.err)) << run.err;
+        else
+            EXPECT_TRUE(run.err.starts_with("kavel: ")) << run.err;
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
     }

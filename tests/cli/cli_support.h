@@ -53,7 +53,7 @@ struct Case {
     int status = 0;
     std::vector<std::string> lines = {};                    // rows that must be printed (blanks squeezed)
     std::vector<std::string> absent = {};                   // rows that must not be printed
-    std::string error = {};                                 // the one line on standard error contains this
+    std::string error = {};  // the one line on standard error contains this; none at all when empty
     std::string input = {};                                 // standard input
     std::vector<std::pair<std::string, json>> fields = {};  // with --json: pointer and value
 };

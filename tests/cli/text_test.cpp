@@ -20,7 +20,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"name_outside_ascii_typed_in_lower_case", {"object", "show", "müller"}, 1, {}, {},
              "no object MÜLLER on FS3"},
         Case{"message_not_utf8", {"send", "--conn", "2", "\xff"}, 2, {}, {}, "not UTF-8"},
-        Case{"message_empty", {"send", "--conn", "2", ""}, 2, {}, {}, "must not be empty"},
+        Case{"message_empty", {"send", "--conn", "2", ""}, 2, {}, {}, "the message is empty"},
         // 127 letters ü are 254 bytes here but 127 in the network's code page: they fit.
         Case{"message_length_in_network_bytes",
              {"send", "--conn", "2", [] {
@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
                   return s;
               }()},
              0,
-             {"Sent to connection"}}),
+             {"2 ALICE yes"}}),
     caseName);
 
 TEST_F(KavelCli, aMessageIsShownInUtf8WithItsControlCharactersEscaped) {

@@ -192,7 +192,7 @@ TEST_F(Tool, aChangeThatCannotBeSavedFailsNamingTheReason) {
     const Outcome send = kavel({"--network", net_.string(), "send", "--console", "lost?"}, user);
     EXPECT_EQ(send.status, 1);
     EXPECT_EQ(send.out, "");
-    EXPECT_THAT(send.err, HasSubstr("8983 disk I/O error: the change was not saved"));
+    EXPECT_THAT(send.err, HasSubstr("the console of FS3 did not take the message (8983)"));
     EXPECT_THAT(send.err, HasSubstr("network.db: attempt to write a readonly database"));
 
     fs::permissions(net_ / "network.db", fs::perms::owner_read | fs::perms::owner_write);
@@ -207,7 +207,7 @@ TEST_F(Tool, aNetworkThatCannotBeOpenedIsReportedOnceWithItsReason) {
     EXPECT_EQ(r.out, "");
     EXPECT_THAT(r.err, HasSubstr((net_ / "network.db").string() + ": file is not a database"));
     EXPECT_THAT(r.err, Not(HasSubstr("no client entry point")));
-    EXPECT_THAT(r.err, HasSubstr("kavel: nwInit: network not available"));
+    EXPECT_THAT(r.err, HasSubstr("kavel: the network at " + net_.string() + " cannot be opened"));
     // Said once, whatever the number of calls that found the network unavailable.
     EXPECT_EQ(r.err.find("file is not a database"), r.err.rfind("file is not a database"));
 }
@@ -215,7 +215,9 @@ TEST_F(Tool, aNetworkThatCannotBeOpenedIsReportedOnceWithItsReason) {
 TEST_F(Tool, noPasswordIsEverShown) {
     importSmall();
     const Outcome wrong = kavel({"--network", net_.string(), "passcheck", "alice"}, 0, "Wr0ngPassw0rd\n");
-    EXPECT_EQ(wrong.status, 1);
+    // A wrong password is the answer "no", not a failure.
+    EXPECT_EQ(wrong.status, 0) << wrong.err;
+    EXPECT_THAT(wrong.out, HasSubstr("no"));
     EXPECT_THAT(wrong.out + wrong.err, Not(HasSubstr("Wr0ngPassw0rd")));
     const Outcome right = kavel({"--network", net_.string(), "passcheck", "alice"}, 0, "secret\n");
     EXPECT_EQ(right.status, 0) << right.err;
