@@ -123,6 +123,7 @@ inline constexpr NWDSCCODE NO_SUCH_VALUE = -602;
 inline constexpr NWDSCCODE NO_SUCH_ATTRIBUTE = -603;
 inline constexpr NWDSCCODE NO_SUCH_CLASS = -604;
 inline constexpr NWDSCCODE ENTRY_ALREADY_EXISTS = -606;
+inline constexpr NWDSCCODE ILLEGAL_ATTRIBUTE = -608;
 inline constexpr NWDSCCODE ILLEGAL_DS_NAME = -610;
 inline constexpr NWDSCCODE SYNTAX_VIOLATION = -613;
 inline constexpr NWDSCCODE DUPLICATE_VALUE = -614;
@@ -164,6 +165,7 @@ constexpr const char* text(NWDSCCODE code) {
         case ILLEGAL_DS_NAME: return "illegal name";
         case SYNTAX_VIOLATION: return "syntax violation";
         case DUPLICATE_VALUE: return "duplicate value";
+        case ILLEGAL_ATTRIBUTE: return "attribute not allowed by the object's class";
         case ENTRY_IS_NOT_LEAF: return "container is not empty";
         case NO_REFERRALS: return "no server holds the name";
         case INVALID_REQUEST: return "request out of order";
