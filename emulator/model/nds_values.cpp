@@ -151,6 +151,17 @@ std::optional<std::string> streamText(Network& net, const Entry& entry, std::str
 
 namespace emu::nds {
 
+std::vector<Stream> streams(Network& net) {
+    std::vector<Stream> out;
+    for (Statement q = net.db().query(Sql("SELECT tree, dn_key, attribute, file FROM nds_streams ORDER BY file"));
+         q.next();) {
+        Stream s{q.text(0), q.text(1), q.text(2), {}};
+        const FileHandle open = openBelow(net.dirFd(), {STREAM_FOLDER, q.text(3)}, O_RDONLY);
+        if (open && readWhole(open.get(), s.content)) out.push_back(std::move(s));
+    }
+    return out;
+}
+
 bool keepStream(Network& net, const Entry& entry, std::string_view attribute, const std::vector<std::string>& texts) {
     const auto file = streamFile(net.db(), entry, attribute);
     if (!file) return true;

@@ -34,6 +34,11 @@ FileHandle openStream(Network& net, const Entry& entry, std::string_view attribu
 std::optional<std::string> streamText(Network& net, const Entry& entry, std::string_view attribute);
 // A value changed by a modification reaches the attribute's stream file, when it has one; false when the
 // file cannot be written.
+// Every stream file with what it holds, for a description of the network.
+struct Stream {
+    std::string tree, dnKey, attribute, content;
+};
+std::vector<Stream> streams(Network& net);
 bool keepStream(Network& net, const Entry& entry, std::string_view attribute, const std::vector<std::string>& texts);
 
 }  // namespace emu::nds

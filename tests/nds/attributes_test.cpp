@@ -23,7 +23,9 @@ using kavel::rtl::EncodeDate;
 using kavel::rtl::EncodeTime;
 
 constexpr const char* SALES = "OU=SALES.O=KAVEL";
-constexpr const char* JSMITH = "CN=JSMITH.OU=SALES.O=KAVEL";
+// From [Root] whatever the default context: an operation given a context name makes that context the default.
+constexpr const char* JSMITH = ".CN=JSMITH.OU=SALES.O=KAVEL";
+constexpr const char* KLEE = ".CN=KLEE.OU=SALES.O=KAVEL";
 
 std::vector<std::string> texts(const TNWDSValueList& values) {
     std::vector<std::string> out;
@@ -144,20 +146,20 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{"valueAlreadyPresent", JSMITH, dsaTelephoneNumber, dsaaAdd, "555-0100", ndserr::DUPLICATE_VALUE},
         RefusalCase{"noSuchValue", JSMITH, dsaTelephoneNumber, dsaaRemove, "555-9999", ndserr::NO_SUCH_VALUE},
         RefusalCase{"memberOfAUser", JSMITH, dsaMember, dsaaAdd, "CN=ADMIN.O=KAVEL", ndserr::ILLEGAL_ATTRIBUTE},
-        RefusalCase{"loginScriptOfAGroup", "CN=STAFF.O=KAVEL", dsaLoginScript, dsaaEdit, "MAP F:=SYS:",
+        RefusalCase{"loginScriptOfAGroup", ".CN=STAFF.O=KAVEL", dsaLoginScript, dsaaEdit, "MAP F:=SYS:",
                     ndserr::ILLEGAL_ATTRIBUTE},
-        RefusalCase{"noSuchEntry", "CN=NOBODY.O=KAVEL", dsaDescription, dsaaAdd, "x", ndserr::NO_SUCH_ENTRY}),
+        RefusalCase{"noSuchEntry", ".CN=NOBODY.O=KAVEL", dsaDescription, dsaaAdd, "x", ndserr::NO_SUCH_ENTRY}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(NdsTest, readersLeaveTheirValueAloneWhenNothingIsRead) {
     std::string text = "kept";
     std::int32_t number = 42;
     TNWDSPathInfo path{1, "V", "P"};
-    EXPECT_FALSE(ndsGetStringAttr("", "CN=KLEE.OU=SALES.O=KAVEL", dsaTitle, text));
+    EXPECT_FALSE(ndsGetStringAttr("", KLEE, dsaTitle, text));
     EXPECT_EQ(lasterror, ndserr::NO_SUCH_ATTRIBUTE);
-    EXPECT_FALSE(ndsGetIntegerAttr("", "CN=NOBODY.O=KAVEL", dsaLoginGraceLimit, number));
+    EXPECT_FALSE(ndsGetIntegerAttr("", ".CN=NOBODY.O=KAVEL", dsaLoginGraceLimit, number));
     EXPECT_EQ(lasterror, ndserr::NO_SUCH_ENTRY);
-    EXPECT_FALSE(ndsGetPathAttr("", "CN=KLEE.OU=SALES.O=KAVEL", dsaHomeDirectory, path));
+    EXPECT_FALSE(ndsGetPathAttr("", KLEE, dsaHomeDirectory, path));
     EXPECT_EQ(text, "kept");
     EXPECT_EQ(number, 42);
     EXPECT_EQ(path.VolumeName, "V");
@@ -208,8 +210,10 @@ TEST_F(NdsTest, theBasicReaderWorksInTheCallersContextAlone) {
 TEST_F(NdsTest, multiValuedReadOfAnEmptyAttributeAppendsNothing) {
     TNWDSValueList values;
     values.push_back({'x', 0});
-    EXPECT_FALSE(ndsGetMultiAttr("", "CN=KLEE.OU=SALES.O=KAVEL", dsaTelephoneNumber, values));
+    // True: the caller's list was not empty to begin with.
+    EXPECT_TRUE(ndsGetMultiAttr("", KLEE, dsaTelephoneNumber, values));
     EXPECT_EQ(values.size(), 1u);
+    EXPECT_EQ(lasterror, ndserr::NO_SUCH_ATTRIBUTE);
 }
 
 // ---- values longer than the read buffers
@@ -277,11 +281,11 @@ TEST_F(NdsTest, aLoginScriptIsReadAndReplacedThroughItsStream) {
 
 TEST_F(NdsTest, aStreamOpensOnlyOnAStreamAttributeOfAnObject) {
     std::unique_ptr<kavel::rtl::THandleStream> stream;
-    EXPECT_FALSE(ndsOpenAttrStream("", "CN=NOBODY.O=KAVEL", dsaLoginScript, stream));
+    EXPECT_FALSE(ndsOpenAttrStream("", ".CN=NOBODY.O=KAVEL", dsaLoginScript, stream));
     EXPECT_EQ(lasterror, ndserr::NO_SUCH_ENTRY);
     EXPECT_FALSE(ndsOpenAttrStream("", JSMITH, dsaFullName, stream));
     EXPECT_EQ(lasterror, ndserr::INVALID_ATTR_SYNTAX);
-    EXPECT_FALSE(ndsOpenAttrStream("", "CN=STAFF.O=KAVEL", dsaLoginScript, stream));
+    EXPECT_FALSE(ndsOpenAttrStream("", ".CN=STAFF.O=KAVEL", dsaLoginScript, stream));
     EXPECT_EQ(lasterror, ndserr::ILLEGAL_ATTRIBUTE);
     EXPECT_EQ(stream, nullptr);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(emu::networkDirectory()) / "nds_streams" /

@@ -93,6 +93,11 @@ TEST_F(KavelCli, anEditedLoginScriptIsTheOneTheNextCommandPrints) {
     EXPECT_EQ(printed.out, "MAP G:=FS4A/SYS:PUBLIC\nWRITE \"Grüße\"\n");
     const Outcome viaJson = kavel(nds({"script", "--json", "JSMITH"}));
     EXPECT_EQ(json::parse(viaJson.out)["script"], "MAP G:=FS4A/SYS:PUBLIC\r\nWRITE \"Grüße\"\r\n");
+    // The network's description holds the new script too.
+    const Outcome described = kavel({"network", "export"});
+    ASSERT_EQ(described.status, 0) << described.err;
+    EXPECT_NE(described.out.find("MAP G:=FS4A/SYS:PUBLIC"), std::string::npos) << described.out;
+    EXPECT_EQ(described.out.find("MAP F:=FS4A/SYS:HOME"), std::string::npos);
 }
 
 }  // namespace
