@@ -250,7 +250,8 @@ NWCCODE NWLoginToFileServer(NWCONN_HANDLE conn, const char* objectName, NWOBJ_TY
     login::noteSuccess(db(), server.name, who->id);
     // The account's own rules (disabled, expired, connections, times, stations) have the last word; a login
     // on a grace login goes through and says so.
-    const std::uint32_t admitted = bindery::admitLogin(db(), server, who->id, workstation::get(db()).address);
+    const std::uint32_t admitted = bindery::admitLogin(db(), server, who->id, workstation::get(db()).address,
+                                                           l->conn.number);
     if (admitted != nwerr::SUCCESSFUL && admitted != nwerr::PASSWORD_EXPIRED) return admitted;
     login::setLogin(db(), server.name, l->conn.number, who->id, server.now());
     return admitted;

@@ -98,8 +98,10 @@ std::vector<std::uint8_t> itemValue(Db& db, std::string_view server, ObjectId ob
 
 // Whether who may log in now from station as object, as its LOGIN_CONTROL and NODE_CONTROL say: 0, the
 // code that refuses the login, or PASSWORD_EXPIRED for a login let through on a grace login (counted). A
-// login let through is noted as the object's last login.
-std::uint32_t admitLogin(Db& db, const Server& server, ObjectId object, const StationAddress& station);
+// login let through is noted as the object's last login. connection is the one logging in: it does not count
+// against the object's limit of connections.
+std::uint32_t admitLogin(Db& db, const Server& server, ObjectId object, const StationAddress& station,
+                         std::uint16_t connection);
 // A wrong password given for object: counted in its LOGIN_CONTROL.
 void noteBadLogin(Db& db, std::string_view server, ObjectId object);
 // After a password change: the password's new expiry date and its grace logins, as LOGIN_CONTROL asks.

@@ -131,7 +131,8 @@ std::vector<std::uint8_t> itemValue(Db& db, std::string_view server, ObjectId ob
     return p->value;
 }
 
-std::uint32_t admitLogin(Db& db, const Server& server, ObjectId object, const StationAddress& station) {
+std::uint32_t admitLogin(Db& db, const Server& server, ObjectId object, const StationAddress& station,
+                         std::uint16_t connection) {
     auto control = loginControl(db, server.name, object);
     if (!stationAllowed(db, server.name, object, station)) return nwerr::LOGIN_STATION_RESTRICTED;
     if (!control) return nwerr::SUCCESSFUL;
@@ -142,9 +143,13 @@ std::uint32_t admitLogin(Db& db, const Server& server, ObjectId object, const St
     if (c[nwrec::LC_ACCOUNT_DISABLED] == 1) return nwerr::ACCOUNT_DISABLED;
     if (const auto expires = dayOf(&c[nwrec::LC_ACCOUNT_EXPIRES]); expires && today >= *expires)
         return nwerr::ACCOUNT_DISABLED;
+    // The connection logging in again does not count against its own limit.
     const std::uint16_t most = highFirst16(&c[nwrec::LC_MAX_CONNECTIONS]);
-    if (most != 0 && connections::of(db, server.name, object, most).size() >= most)
-        return nwerr::MAXIMUM_LOGINS_EXCEEDED;
+    if (most != 0) {
+        const auto others = connections::of(db, server.name, object, std::size_t{most} + 1);
+        const auto held = std::count_if(others.begin(), others.end(), [&](std::uint16_t n) { return n != connection; });
+        if (held >= most) return nwerr::MAXIMUM_LOGINS_EXCEEDED;
+    }
     // One bit per half hour of the week from Sunday midnight, lowest bit first.
     const int slot = now.weekday() * 48 + now.hour * 2 + now.minute / 30;
     if (((c[nwrec::LC_TIME_MAP + slot / 8] >> (slot % 8)) & 1) == 0) return nwerr::LOGIN_TIME_RESTRICTED;
