@@ -132,20 +132,6 @@ std::size_t rawMemberList(NWCONN_HANDLE conn, const char* group) {
 
 // ---- the benchmarks
 
-// The counters every list benchmark reports; expected is what one list must hold, or the run is refused.
-void finish(benchmark::State& state, std::size_t listed, std::size_t expected, std::size_t calls) {
-    if (listed != expected) {
-        state.SkipWithError(("listed " + std::to_string(listed) + " of " + std::to_string(expected)).c_str());
-        return;
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * listed));
-    state.SetComplexityN(state.range(0));
-    state.counters["items"] = static_cast<double>(listed);
-    // The trace keeps a bounded number of calls: past half of it, the count would not be whole.
-    if (calls < emu::MAX_TRACE / 2)
-        state.counters["calls/item"] = static_cast<double>(calls) / static_cast<double>(listed);
-}
-
 void binderyListLibrary(benchmark::State& state) {
     const auto users = static_cast<std::size_t>(state.range(0));
     const std::size_t expected = useNetwork(users, 0);
@@ -156,7 +142,7 @@ void binderyListLibrary(benchmark::State& state) {
         listed = static_cast<std::size_t>(list.count());
         benchmark::DoNotOptimize(list);
     }
-    finish(state, listed, expected, calls);
+    bench::finishList(state, listed, expected, calls);
 }
 
 void binderyListRaw(benchmark::State& state) {
@@ -165,7 +151,7 @@ void binderyListRaw(benchmark::State& state) {
     const std::size_t calls = bench::callsOf([] { rawBinderyList(FS3, nwtypes::OT_USER); });
     std::size_t listed = 0;
     for (auto _ : state) listed = rawBinderyList(FS3, nwtypes::OT_USER);
-    finish(state, listed, expected, calls);
+    bench::finishList(state, listed, expected, calls);
 }
 
 void memberListLibrary(benchmark::State& state) {
@@ -178,7 +164,7 @@ void memberListLibrary(benchmark::State& state) {
         listed = static_cast<std::size_t>(list.count());
         benchmark::DoNotOptimize(list);
     }
-    finish(state, listed, members, calls);
+    bench::finishList(state, listed, members, calls);
 }
 
 void memberListRaw(benchmark::State& state) {
@@ -187,7 +173,7 @@ void memberListRaw(benchmark::State& state) {
     const std::size_t calls = bench::callsOf([] { rawMemberList(FS3, GROUP); });
     std::size_t listed = 0;
     for (auto _ : state) listed = rawMemberList(FS3, GROUP);
-    finish(state, listed, members, calls);
+    bench::finishList(state, listed, members, calls);
 }
 
 // Users added to the small network: 10,000, 100,000 and 1,000,000.

@@ -304,4 +304,5 @@ void set_nds_command(CLI::App& app) {
     command(*group, "setpass", "Change a password: the old one, then the new one twice, read without echo",
             {{"NAME", "User name"}}, 1, setpass);
     add_attribute_commands(*group);
+    set_nds_objects_commands(*group);
 }

@@ -59,4 +59,7 @@ void addContextOption(CLI::App& command, Common& common);
 // A name the directory is asked about: not empty, and short enough to reach it whole.
 std::string objectName(std::string_view text, std::string_view what, std::size_t limit);
 
+// kavel nds list, search, type, create, delete, groups, members, join, leave, equiv and rights.
+void set_nds_objects_commands(CLI::App& group);
+
 }  // namespace cli::nds

@@ -37,16 +37,25 @@ bool take(Buf_T& buffer, std::size_t bytes) {
     return true;
 }
 
-// The current attribute of a read reply the reader has reached.
+bool holdsAttributes(const Buf_T& buffer) {
+    return buffer.holds == Buf_T::Holds::READ_REPLY || buffer.holds == Buf_T::Holds::SEARCH_REPLY;
+}
+
+// How far the reader has walked the attributes: a read reply's, or those of the search reply's current object.
+std::size_t& attributePosition(Buf_T& buffer) {
+    return buffer.holds == Buf_T::Holds::SEARCH_REPLY ? buffer.nextAttribute : buffer.nextItem;
+}
+
+// The current attribute of a reply the reader has reached.
 Buf_T::Attribute* currentAttribute(Buf_T& buffer) {
-    if (buffer.holds != Buf_T::Holds::READ_REPLY || buffer.nextItem == 0) return nullptr;
-    return &buffer.attributes[buffer.nextItem - 1];
+    if (!holdsAttributes(buffer) || attributePosition(buffer) == 0) return nullptr;
+    return &buffer.attributes[attributePosition(buffer) - 1];
 }
 
 NWDSCCODE nextValue(NWDSContextHandle context, pBuf_T buffer, nuint32 syntax, const nds::Value*& value) {
     if (!contextOf(context)) return ndserr::BAD_CONTEXT;
     if (!bufferOf(buffer)) return ndserr::INVALID_HANDLE;
-    if (buffer->holds != Buf_T::Holds::READ_REPLY) return ndserr::BAD_VERB;
+    if (!holdsAttributes(*buffer)) return ndserr::BAD_VERB;
     Buf_T::Attribute* attr = currentAttribute(*buffer);
     if (!attr) return ndserr::INVALID_REQUEST;
     if (syntax != attr->syntax) return ndserr::INVALID_ATTR_SYNTAX;
@@ -131,6 +140,7 @@ NWDSCCODE NWDSInitBuf(NWDSContextHandle context, nuint32 operation, pBuf_T buffe
     }
     buffer->clearReply();
     buffer->items.clear();
+    buffer->filter.clear();
     buffer->holds = Buf_T::Holds::REQUEST;
     buffer->verb = operation;
     return 0;
@@ -191,11 +201,14 @@ NWDSCCODE NWDSGetAttrName(NWDSContextHandle context, pBuf_T buffer, char* attrNa
     if (!contextOf(context)) return ndserr::BAD_CONTEXT;
     if (!bufferOf(buffer)) return ndserr::INVALID_HANDLE;
     if (!attrName || !attrValCount || !syntaxID) return ndserr::NULL_POINTER;
-    if (buffer->holds != Buf_T::Holds::READ_REPLY) return ndserr::BAD_VERB;
-    // The count comes first, and each attribute's values before the next attribute.
+    if (!holdsAttributes(*buffer)) return ndserr::BAD_VERB;
+    // The count comes first, and each attribute's values before the next attribute; in a search reply the
+    // attributes are those of the object whose name was read last.
     if (!buffer->countRead) return ndserr::INVALID_REQUEST;
-    if (buffer->nextItem >= buffer->attributes.size()) return ndserr::BUFFER_EMPTY;
-    const Buf_T::Attribute& attr = buffer->attributes[buffer->nextItem++];
+    if (buffer->holds == Buf_T::Holds::SEARCH_REPLY && buffer->nextItem == 0) return ndserr::INVALID_REQUEST;
+    std::size_t& position = attributePosition(*buffer);
+    if (position >= buffer->attributes.size()) return ndserr::BUFFER_EMPTY;
+    const Buf_T::Attribute& attr = buffer->attributes[position++];
     buffer->nextValue = 0;
     nwbuf::put(attrName, ndsrec::ATTR_NAME_SIZE, attr.name);
     *attrValCount = static_cast<nuint32>(attr.values.size());
@@ -224,7 +237,8 @@ NWDSCCODE NWDSGetObjectCount(NWDSContextHandle context, pBuf_T buffer, nuint32* 
     if (!contextOf(context)) return ndserr::BAD_CONTEXT;
     if (!bufferOf(buffer)) return ndserr::INVALID_HANDLE;
     if (!objectCount) return ndserr::NULL_POINTER;
-    if (buffer->holds != Buf_T::Holds::LIST_REPLY) return ndserr::BAD_VERB;
+    if (buffer->holds != Buf_T::Holds::LIST_REPLY && buffer->holds != Buf_T::Holds::SEARCH_REPLY)
+        return ndserr::BAD_VERB;
     if (buffer->countRead) return ndserr::INVALID_REQUEST;
     buffer->countRead = true;
     *objectCount = static_cast<nuint32>(buffer->entries.size());
@@ -236,12 +250,17 @@ NWDSCCODE NWDSGetObjectName(NWDSContextHandle context, pBuf_T buffer, char* obje
     if (!contextOf(context)) return ndserr::BAD_CONTEXT;
     if (!bufferOf(buffer)) return ndserr::INVALID_HANDLE;
     if (!objectName || !attrCount) return ndserr::NULL_POINTER;
-    if (buffer->holds != Buf_T::Holds::LIST_REPLY) return ndserr::BAD_VERB;
+    if (buffer->holds != Buf_T::Holds::LIST_REPLY && buffer->holds != Buf_T::Holds::SEARCH_REPLY)
+        return ndserr::BAD_VERB;
     if (!buffer->countRead) return ndserr::INVALID_REQUEST;
     if (buffer->nextItem >= buffer->entries.size()) return ndserr::BUFFER_EMPTY;
     const Buf_T::Entry& entry = buffer->entries[buffer->nextItem++];
     nwbuf::put(objectName, kNameOut, entry.name);
-    *attrCount = 0;
+    *attrCount = static_cast<nuint32>(entry.attributes.size());
+    // The object's attributes are read next, from the first.
+    buffer->attributes = entry.attributes;
+    buffer->nextAttribute = 0;
+    buffer->nextValue = 0;
     if (objectInfo) {
         auto* info = static_cast<unsigned char*>(objectInfo);
         std::memset(info, 0, ndsrec::OBJECT_INFO_SIZE);

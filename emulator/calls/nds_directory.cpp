@@ -5,6 +5,7 @@
 
 #include "calls/api.h"
 #include "calls/common.h"
+#include "calls/nds_common.h"
 #include "model/nds.h"
 #include "model/nds_values.h"
 
@@ -12,54 +13,11 @@ namespace emu::impl {
 
 namespace {
 
-using nds::Client;
-using nds::Dn;
-using nds::Entry;
-
-constexpr std::size_t kNameOut = ndsrec::DN_BUFFER_SIZE;
-
-nds::Store& store() { return db(); }
+using namespace ndscall;
 
 NWDSCCODE code(std::uint32_t netwareCode) { return static_cast<NWDSCCODE>(netwareCode); }
 
-std::string nameText(const char* name) { return std::string(name, ::strnlen(name, kNameOut)); }
-std::string secretText(const char* secret) { return std::string(secret, ::strnlen(secret, ndsrec::LONG_PASSWORD_SIZE)); }
-
-// A name given in a context, resolved against its name context.
-NWDSCCODE resolveIn(NWDSContextHandle context, const char* name, Dn& dn) {
-    const nds::Context* c = Client::get().context(context);
-    if (!c) return ndserr::BAD_CONTEXT;
-    if (!name) return ndserr::NULL_POINTER;
-    return nds::resolve(nameText(name), c->nameContext, dn);
-}
-
-// The object a name given in a context names, in the tree the workstation works in.
-NWDSCCODE lookup(NWDSContextHandle context, const char* name, Entry& found) {
-    Dn dn;
-    if (const NWDSCCODE c = resolveIn(context, name, dn)) return c;
-    const auto tree = nds::workingTree(store());
-    if (!tree) return ndserr::NO_REFERRALS;
-    auto f = nds::find(store(), *tree, dn);
-    if (!f) return ndserr::NO_SUCH_ENTRY;
-    found = std::move(*f);
-    return 0;
-}
-
-bool typelessIn(NWDSContextHandle context) {
-    const nds::Context* c = Client::get().context(context);
-    return c && (c->flags & ndsrec::DCV_TYPELESS_NAMES) != 0;
-}
-
-// A name handed back to the program: relative to the context's name context, in its form.
-std::string nameFor(NWDSContextHandle context, const Dn& dn) {
-    const nds::Context* c = Client::get().context(context);
-    return nds::abbreviate(dn, c ? c->nameContext : Dn{}, typelessIn(context));
-}
-
-constexpr nuint32 BOOLEAN_SYNTAX = 7;
 constexpr nuint32 STREAM_SYNTAX = 21;
-
-bool isNumberSyntax(nuint32 syntax) { return syntax == 8 || syntax == 22 || syntax == 24 || syntax == 27; }
 
 // The values of an attribute in the client's terms; the class is the object's own.
 std::vector<nds::Value> valuesOf(const Entry& entry, const std::string& attribute, nuint32 syntax) {
@@ -79,14 +37,6 @@ std::vector<nds::Value> valuesOf(const Entry& entry, const std::string& attribut
     return out;
 }
 
-std::string storedText(nuint32 syntax, const nds::Value& v) {
-    // The directory keeps the byte it was given: only 1 is true, and a byte other than 0 or 1 stays as it is.
-    if (syntax == BOOLEAN_SYNTAX) return v.number == 1 ? "true" : v.number == 0 ? "false" : std::to_string(v.number & 0xFF);
-    if (isNumberSyntax(syntax)) return std::to_string(static_cast<std::int32_t>(v.number));
-    if (syntax == 15) return (v.number ? std::to_string(v.number) + "|" : std::string()) + v.text + ":" + v.path;
-    return v.text;
-}
-
 // Object IDs a server gives directory objects: the entry ID the description gives, else one derived from
 // the name and the server, stable across calls.
 std::uint32_t objectId(const std::string& server, const Entry& entry) {
@@ -101,10 +51,6 @@ std::optional<nds::ServerOf> treeServer(NWCONN_HANDLE conn, const std::string& t
     auto s = nds::serverOf(store(), conn);
     if (!s || !equalsIgnoreCase(s->tree, tree)) return std::nullopt;
     return s;
-}
-
-std::size_t replyLimit(const Buf_T& buffer) {
-    return std::min<std::size_t>(std::max<std::size_t>(nds::replySize(store()), 1), buffer.size);
 }
 
 // Continues the iteration behind *handle, or starts one; INVALID_ITERATION for a handle that is not the
@@ -123,8 +69,6 @@ void finishAt(nint32* handle, const std::string& key, std::size_t next, bool mor
     if (!handle) return;
     *handle = more ? Client::get().startIteration({key, next, {}}) : ndsrec::NO_MORE_ITERATIONS;
 }
-
-bool isHidden(const std::string& attribute) { return !attribute.empty() && attribute.front() == '['; }
 
 }  // namespace
 
@@ -180,56 +124,6 @@ NWDSCCODE NWDSRead(NWDSContextHandle context, const char* objectName, nuint32 in
         ++next;
     }
     finishAt(iterationHandle, key, next, next < pieces.size());
-    return 0;
-}
-
-NWDSCCODE NWDSList(NWDSContextHandle context, const char* objectName, nint32* iterationHandle,
-                   pBuf_T subordinates) {
-    if (!subordinates || !Client::get().owns(subordinates)) return ndserr::INVALID_HANDLE;
-    Dn dn;
-    if (const NWDSCCODE c = resolveIn(context, objectName, dn)) return c;
-    const auto tree = nds::workingTree(store());
-    if (!tree) return ndserr::NO_REFERRALS;
-    if (!dn.empty()) {
-        auto f = nds::find(store(), *tree, dn);
-        if (!f) return ndserr::NO_SUCH_ENTRY;
-        dn = f->dn;
-    }
-    const std::string key = "list:" + nds::key(dn);
-    nds::Iteration at{key, 0, {}};
-    if (iterationHandle && *iterationHandle != ndsrec::NO_MORE_ITERATIONS) {
-        nds::Iteration* it = Client::get().iteration(*iterationHandle);
-        if (!it || it->key != key) return ndserr::INVALID_ITERATION;
-        at = *it;
-        Client::get().endIteration(*iterationHandle);
-    }
-    subordinates->clearReply();
-    subordinates->holds = Buf_T::Holds::LIST_REPLY;
-    const std::size_t limit = replyLimit(*subordinates);
-    const bool typeless = typelessIn(context);
-    // The names are read a page at a time from where the last reply ended, so that each reply costs what it
-    // carries, however large the container.
-    constexpr std::size_t PAGE = 64;
-    bool more = false;
-    for (bool full = false; !full;) {
-        const std::vector<Entry> page = nds::children(store(), *tree, dn, at.after, PAGE + 1);
-        for (std::size_t i = 0; i < page.size() && i < PAGE; ++i) {
-            const Entry& e = page[i];
-            const std::string name = nds::format(Dn{e.dn.front()}, typeless);
-            const std::size_t cost = name.size() + 1 + ndsrec::OBJECT_INFO_SIZE;
-            if (subordinates->used + cost > limit && !subordinates->entries.empty()) {
-                full = more = true;
-                break;
-            }
-            subordinates->used += static_cast<nuint32>(cost);
-            subordinates->entries.push_back(
-                {name, e.objectClass, static_cast<nuint32>(nds::childCount(store(), e)), 0});
-            at.after = nds::key(e.dn);
-        }
-        if (page.size() <= PAGE) full = true;
-    }
-    if (iterationHandle)
-        *iterationHandle = more ? Client::get().startIteration(at) : ndsrec::NO_MORE_ITERATIONS;
     return 0;
 }
 
@@ -291,69 +185,6 @@ NWDSCCODE NWDSModifyObject(NWDSContextHandle context, const char* objectName, ni
             return ndserr::NOT_ENOUGH_MEMORY;
     for (const auto& [name, values] : after) nds::setTexts(store(), found, name, values);
     if (iterationHandle) *iterationHandle = ndsrec::NO_MORE_ITERATIONS;
-    return 0;
-}
-
-NWDSCCODE NWDSAddObject(NWDSContextHandle context, const char* objectName, nint32* iterationHandle, nuint8,
-                        pBuf_T objectInfo) {
-    if (!objectInfo || !Client::get().owns(objectInfo)) return ndserr::INVALID_HANDLE;
-    if (objectInfo->holds != Buf_T::Holds::REQUEST || objectInfo->verb != ndsrec::DSV_ADD_ENTRY)
-        return ndserr::BAD_VERB;
-    Dn dn;
-    if (const NWDSCCODE c = resolveIn(context, objectName, dn)) return c;
-    const auto tree = nds::workingTree(store());
-    if (!tree) return ndserr::NO_REFERRALS;
-    if (dn.empty()) return ndserr::INVALID_DS_NAME;
-    // The directory finds objects by their name without types, so that name may be held only once.
-    Dn bare = dn;
-    for (nds::Rdn& part : bare) part.type.clear();
-    if (nds::find(store(), *tree, bare)) return ndserr::ENTRY_ALREADY_EXISTS;
-    Dn parentDn = nds::parent(dn);
-    if (!parentDn.empty()) {
-        auto p = nds::find(store(), *tree, parentDn);
-        if (!p) return ndserr::NO_SUCH_ENTRY;
-        parentDn = p->dn;
-    }
-    std::string objectClass;
-    for (const Buf_T::Item& item : objectInfo->items)
-        if (equalsIgnoreCase(item.attribute, "Object Class") && !item.values.empty())
-            objectClass = item.values.front().text;
-    if (objectClass.empty()) return ndserr::NO_SUCH_CLASS;
-    nds::Rdn leaf = dn.front();
-    if (leaf.type.empty()) {
-        Dn typed = dn;
-        nds::defaultTypes(typed);
-        leaf.type = typed.front().type;
-    }
-    Dn kept{leaf};
-    kept.insert(kept.end(), parentDn.begin(), parentDn.end());
-    nds::add(store(), *tree, kept, objectClass);
-    const Entry added = *nds::find(store(), *tree, kept);
-    for (const Buf_T::Item& item : objectInfo->items) {
-        if (equalsIgnoreCase(item.attribute, "Object Class") || isHidden(item.attribute)) continue;
-        const nuint32 syntax = nds::syntaxOf(item.attribute);
-        std::vector<std::string> values = nds::texts(store(), added, item.attribute);
-        for (const nds::Value& v : item.values) values.push_back(storedText(syntax, v));
-        nds::setTexts(store(), added, item.attribute, values);
-    }
-    if (iterationHandle) *iterationHandle = ndsrec::NO_MORE_ITERATIONS;
-    return 0;
-}
-
-NWDSCCODE NWDSRemoveObject(NWDSContextHandle context, const char* objectName) {
-    Entry found;
-    if (const NWDSCCODE c = lookup(context, objectName, found)) return c;
-    if (nds::childCount(store(), found) > 0) return ndserr::ENTRY_IS_NOT_LEAF;
-    nds::remove(store(), found);
-    return 0;
-}
-
-NWDSCCODE NWDSGenerateObjectKeyPair(NWDSContextHandle context, const char* objectName, const char* objectPassword,
-                                    nuint32) {
-    Entry found;
-    if (const NWDSCCODE c = lookup(context, objectName, found)) return c;
-    if (!objectPassword) return ndserr::NULL_POINTER;
-    nds::setPassword(store(), found, secretText(objectPassword));
     return 0;
 }
 

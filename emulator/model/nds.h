@@ -223,7 +223,7 @@ struct Buf_T {
     nuint32 used = 0;       // bytes taken by what was put in or what a reply carries
     nuint32 verb = 0;       // the verb a request buffer was prepared for; 0 before NWDSInitBuf
 
-    enum class Holds { NOTHING, REQUEST, READ_REPLY, LIST_REPLY } holds = Holds::NOTHING;
+    enum class Holds { NOTHING, REQUEST, READ_REPLY, LIST_REPLY, SEARCH_REPLY } holds = Holds::NOTHING;
 
     // A request: attribute names with the values (or the change kind) put after each.
     struct Item {
@@ -241,25 +241,36 @@ struct Buf_T {
     };
     std::vector<Attribute> attributes;
 
-    // A listing reply: subordinate names with their object information.
+    // A listing reply: subordinate names with their object information; a search reply adds the attributes
+    // each object found carries.
     struct Entry {
         std::string name;
         std::string baseClass;
         nuint32 subordinates = 0;
         nuint32 modified = 0;
+        std::vector<Attribute> attributes;
     };
     std::vector<Entry> entries;
+
+    // A search filter put into the buffer: its tokens in the order they were added.
+    struct Token {
+        nuint16 kind = 0;
+        std::string value;
+        nuint32 syntax = 0;
+    };
+    std::vector<Token> filter;
 
     // The reader's position: the count must be read first, then each name before its values.
     bool countRead = false;
     std::size_t nextItem = 0;   // attributes or entries handed out
     std::size_t nextValue = 0;  // values of the current attribute handed out
+    std::size_t nextAttribute = 0;  // in a search reply: attributes of the current object handed out
 
     void clearReply() {
         attributes.clear();
         entries.clear();
         countRead = false;
-        nextItem = nextValue = 0;
+        nextItem = nextValue = nextAttribute = 0;
         used = 0;
     }
 };

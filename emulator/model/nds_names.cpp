@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "model/nds_objects.h"
 #include "model/types.h"
 
 namespace emu::nds {
@@ -88,7 +89,7 @@ constexpr SchemaRow schema[] = {
     {"Printer Control", 21},    {"Type Creator Map", 21}, {"Last Login Time", 24},   {"Login Expiration Time", 24},
     {"Login Intruder Reset Time", 24}, {"Login Time", 24}, {"Password Expiration Time", 24},
     {"Low Convergence Reset Time", 24}, {"Password Expiration Interval", 27}, {"Intruder Attempt Reset Interval", 27},
-    {"Intruder Lockout Reset Interval", 27},
+    {"Intruder Lockout Reset Interval", 27}, {"ACL", 17}, {"Inherited ACL", 17},
 };
 
 bool isText(nuint32 syntax) {
@@ -99,6 +100,8 @@ bool isText(nuint32 syntax) {
 }
 
 bool isNumber(nuint32 syntax) { return syntax == 8 || syntax == 22 || syntax == 24 || syntax == 27; }
+
+constexpr nuint32 ACL_SYNTAX = 17;
 
 }  // namespace
 
@@ -206,6 +209,12 @@ nuint32 syntaxOf(std::string_view attribute) {
 
 std::optional<Value> parseValue(nuint32 syntax, std::string_view text) {
     Value v;
+    if (syntax == ACL_SYNTAX) {
+        const auto acl = parseAcl(text);
+        if (!acl) return std::nullopt;
+        v.text = aclText(*acl);
+        return v;
+    }
     if (syntax == 7) {
         // A boolean is one byte: true and false, or the byte's number when a program wrote another one.
         if (sameText(text, "true")) v.number = 1;
@@ -254,6 +263,7 @@ std::optional<Value> parseValue(nuint32 syntax, std::string_view text) {
 }
 
 nuint32 clientSize(nuint32 syntax, const Value& value) {
+    if (syntax == ACL_SYNTAX) return aclClientSize(value);
     if (syntax == 7) return 1;
     if (isNumber(syntax)) return 4;
     if (syntax == 15) return static_cast<nuint32>(sizeof(Path_T) + value.text.size() + 1 + value.path.size() + 1);
@@ -262,6 +272,7 @@ nuint32 clientSize(nuint32 syntax, const Value& value) {
 
 bool toClient(nuint32 syntax, const Value& value, void* out) {
     auto* bytes = static_cast<unsigned char*>(out);
+    if (syntax == ACL_SYNTAX) return aclToClient(value, out);
     if (syntax == 7) {
         bytes[0] = static_cast<unsigned char>(value.number);
     } else if (isNumber(syntax)) {
@@ -283,6 +294,7 @@ bool toClient(nuint32 syntax, const Value& value, void* out) {
 
 std::optional<Value> fromClient(nuint32 syntax, const void* in) {
     if (in == nullptr) return std::nullopt;
+    if (syntax == ACL_SYNTAX) return aclFromClient(in);
     const auto* bytes = static_cast<const unsigned char*>(in);
     Value v;
     const auto text = [](const char* p) { return p ? std::string(p, ::strnlen(p, ndsrec::MAX_DN_CHARS)) : std::string(); };

@@ -23,6 +23,21 @@ struct Path_T {
 struct Buf_T;
 using pBuf_T = Buf_T*;
 
+// A search filter being built, token by token; only the client knows what is inside. Putting it into a
+// filter buffer frees it; a filter never put must be freed.
+struct Filter_Cursor_T;
+using pFilter_Cursor_T = Filter_Cursor_T*;
+// Called for each token value when a filter is put or freed; null when the caller owns no value memory.
+using NWDSFreeFilterValue = void(NWAPI*)(nuint32 syntax, void* value);
+
+// The client's form of an ACL value: the attribute it protects, the trustee, the privileges. A value read
+// back holds both texts in the same block, after the record.
+struct Object_ACL_T {
+    char* protectedAttrName;
+    char* subjectName;
+    nuint32 privileges;
+};
+
 namespace ndsrec {
 
 // Context keys.
@@ -60,6 +75,46 @@ inline constexpr nuint32 DS_ATTRIBUTE_VALUES = 1;
 // last reply.
 inline constexpr nuint32 DEFAULT_MESSAGE_LEN = 4096;
 inline constexpr nint32 NO_MORE_ITERATIONS = -1;
+
+// Tokens of a search filter.
+inline constexpr nuint16 FTOK_END = 0;
+inline constexpr nuint16 FTOK_OR = 1;
+inline constexpr nuint16 FTOK_AND = 2;
+inline constexpr nuint16 FTOK_NOT = 3;
+inline constexpr nuint16 FTOK_LPAREN = 4;
+inline constexpr nuint16 FTOK_RPAREN = 5;
+inline constexpr nuint16 FTOK_AVAL = 6;
+inline constexpr nuint16 FTOK_EQ = 7;
+inline constexpr nuint16 FTOK_GE = 8;
+inline constexpr nuint16 FTOK_LE = 9;
+inline constexpr nuint16 FTOK_APPROX = 10;
+inline constexpr nuint16 FTOK_ANAME = 14;
+inline constexpr nuint16 FTOK_PRESENT = 15;
+inline constexpr nuint16 FTOK_RDN = 16;
+inline constexpr nuint16 FTOK_BASECLS = 17;
+
+// How far a search reaches below its base object.
+inline constexpr nint32 DS_SEARCH_ENTRY = 0;
+inline constexpr nint32 DS_SEARCH_SUBORDINATES = 1;
+inline constexpr nint32 DS_SEARCH_SUBTREE = 2;
+
+// The pseudo-attributes rights are asked for, and the trustee that stands for an inherited rights filter.
+inline constexpr const char* ENTRY_RIGHTS = "[Entry Rights]";
+inline constexpr const char* ALL_ATTRIBUTE_RIGHTS = "[All Attribute Rights]";
+inline constexpr const char* SMS_RIGHTS = "[SMS Rights]";
+inline constexpr const char* INHERITANCE_MASK = "[Inheritance Mask]";
+
+// Privileges over an entry, and over its attributes.
+inline constexpr nuint32 DS_ENTRY_BROWSE = 0x01;
+inline constexpr nuint32 DS_ENTRY_ADD = 0x02;
+inline constexpr nuint32 DS_ENTRY_DELETE = 0x04;
+inline constexpr nuint32 DS_ENTRY_RENAME = 0x08;
+inline constexpr nuint32 DS_ENTRY_SUPERVISOR = 0x10;
+inline constexpr nuint32 DS_ATTR_COMPARE = 0x01;
+inline constexpr nuint32 DS_ATTR_READ = 0x02;
+inline constexpr nuint32 DS_ATTR_WRITE = 0x04;
+inline constexpr nuint32 DS_ATTR_SELF = 0x08;
+inline constexpr nuint32 DS_ATTR_SUPERVISOR = 0x20;
 
 // Syntax identifiers run below this.
 inline constexpr nuint32 SYNTAX_LIMIT = 28;
@@ -123,10 +178,14 @@ inline constexpr NWDSCCODE NO_SUCH_VALUE = -602;
 inline constexpr NWDSCCODE NO_SUCH_ATTRIBUTE = -603;
 inline constexpr NWDSCCODE NO_SUCH_CLASS = -604;
 inline constexpr NWDSCCODE ENTRY_ALREADY_EXISTS = -606;
+inline constexpr NWDSCCODE NOT_EFFECTIVE_CLASS = -607;
 inline constexpr NWDSCCODE ILLEGAL_ATTRIBUTE = -608;
+inline constexpr NWDSCCODE MISSING_MANDATORY = -609;
 inline constexpr NWDSCCODE ILLEGAL_DS_NAME = -610;
+inline constexpr NWDSCCODE ILLEGAL_CONTAINMENT = -611;
 inline constexpr NWDSCCODE SYNTAX_VIOLATION = -613;
 inline constexpr NWDSCCODE DUPLICATE_VALUE = -614;
+inline constexpr NWDSCCODE OBJECT_CLASS_VIOLATION = -628;
 inline constexpr NWDSCCODE ENTRY_IS_NOT_LEAF = -629;
 inline constexpr NWDSCCODE NO_REFERRALS = -634;
 inline constexpr NWDSCCODE INVALID_REQUEST = -641;
@@ -162,10 +221,14 @@ constexpr const char* text(NWDSCCODE code) {
         case NO_SUCH_ATTRIBUTE: return "no such attribute";
         case NO_SUCH_CLASS: return "no such class";
         case ENTRY_ALREADY_EXISTS: return "entry already exists";
+        case NOT_EFFECTIVE_CLASS: return "class cannot have objects";
+        case MISSING_MANDATORY: return "a mandatory attribute is missing";
         case ILLEGAL_DS_NAME: return "illegal name";
+        case ILLEGAL_CONTAINMENT: return "the container cannot hold this class";
         case SYNTAX_VIOLATION: return "syntax violation";
         case DUPLICATE_VALUE: return "duplicate value";
         case ILLEGAL_ATTRIBUTE: return "attribute not allowed by the object's class";
+        case OBJECT_CLASS_VIOLATION: return "the name's type is not the class's naming attribute";
         case ENTRY_IS_NOT_LEAF: return "container is not empty";
         case NO_REFERRALS: return "no server holds the name";
         case INVALID_REQUEST: return "request out of order";

@@ -8,5 +8,6 @@
 #include <kavel/client/nds_records.h>
 #include <kavel/client/netwin32_context.h>
 #include <kavel/client/netwin32_names.h>
+#include <kavel/client/netwin32_objects.h>
 
-#define KAVEL_NETWIN32_FUNCTIONS(X) KAVEL_NETWIN32_CONTEXT(X) KAVEL_NETWIN32_NAMES(X)
+#define KAVEL_NETWIN32_FUNCTIONS(X) KAVEL_NETWIN32_CONTEXT(X) KAVEL_NETWIN32_NAMES(X) KAVEL_NETWIN32_OBJECTS(X)

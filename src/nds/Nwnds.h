@@ -9,6 +9,7 @@
 // passwords, 255 for long names); a cut name may then name another object or none.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -233,5 +234,58 @@ bool ndsGetMultiAttr(const std::string& context, const std::string& object, TNWD
                      TNWDSValueList& values);
 TStringList ndsList(const std::string& context, const std::string& object);  // names, TNWDSObjType attached
 TStringList ndsGetMyGroups(const std::string& context, const std::string& object);  // sorted, dsoGroup attached
+
+}  // namespace Nwnds
+
+namespace Nwnds {
+
+// ---- objects, searching, groups, security equivalence and rights
+// (ndsList and ndsGetMyGroups are declared with the attribute values above.)
+
+// What ndsCreateObject makes: the kind selects the class and which of the texts it puts.
+struct TNWDSObjectInfo {
+    TNWDSObjType ObjType = dsoUnknown;
+    std::string Context;             // context the name is relative to; empty: the default context
+    std::string AliasedObject;       // Alias
+    std::string Name;                // the new object's name
+    std::string QueueDirectory;      // Queue
+    std::string Reserved;            // read by nothing
+    std::string FullName;            // User
+    std::string Password;            // User, upper-cased before use
+    std::string Surname;             // User
+    std::string GivenName;           // User
+    std::string CommonName;          // most kinds
+    std::string Organization;        // Organization
+    std::string OrganizationalUnit;  // Organizational Unit
+};
+
+// Entry and attribute rights: five flags each; SMS rights: six.
+using TNWDSRights = std::array<bool, 5>;
+using TNWDSSMSRights = std::array<bool, 6>;
+
+// Common names of the objects in the subtree of the context whose name starts with value (all for an empty
+// value; a value longer than 46 characters is cut), in the directory's order.
+TStringList ndsSearch(const std::string& context, const std::string& value);
+TNWDSObjType ndsGetObjType(const std::string& context, const std::string& object);  // dsoUnknown if unreadable
+// False when the kind cannot be created or the directory refuses; a User whose password cannot be set
+// stays created, without a password, and gives false.
+bool ndsCreateObject(const TNWDSObjectInfo& info);
+bool ndsRemoveObject(const std::string& context, const std::string& object);  // a container only when empty
+// The group joins the object's Group Membership, then the object the group's Member; the first change stays
+// when the second fails.
+bool ndsAddObjToGroup(const std::string& object, const std::string& group);
+bool ndsRemoveObjFromGroup(const std::string& object, const std::string& group);
+TStringList ndsGetGroupMembers(const std::string& context, const std::string& group);  // sorted, dsoUser attached
+// object gains (loses) the rights of equalTo.
+bool ndsAddSecurityEquals(const std::string& context, const std::string& object, const std::string& equalTo);
+bool ndsRemoveSecurityEquals(const std::string& context, const std::string& object, const std::string& equalTo);
+// subject's effective rights over object, in the default context; on failure false, rights untouched and
+// nothing recorded.
+// compare, read, write, add or delete self, supervisor
+bool ndsGetAttrRights(const std::string& subject, const std::string& object, TNWDSRights& rights);
+// browse, add, delete, rename, supervisor
+bool ndsGetEntryRights(const std::string& subject, const std::string& object, TNWDSRights& rights);
+// scan, backup, restore, rename, delete, admin
+bool ndsGetSMSRights(const std::string& subject, const std::string& object, TNWDSSMSRights& rights);
 
 }  // namespace Nwnds

@@ -101,6 +101,14 @@ inline KAVEL_CELL_IN(NWCCLicenseConn, NETWIN32);
 inline KAVEL_CELL(NWDSUnlockConnection);
 inline KAVEL_CELL(NWDSLockConnection);
 inline KAVEL_CELL(NWDSSetMonitoredConnection);
+inline KAVEL_CELL(NWDSSearch);
+inline KAVEL_CELL(NWDSAllocFilter);
+inline KAVEL_CELL(NWDSAddFilterToken);
+inline KAVEL_CELL(NWDSPutFilter);
+inline KAVEL_CELL(NWDSFreeFilter);
+inline KAVEL_CELL(NWDSAddSecurityEquiv);
+inline KAVEL_CELL(NWDSRemSecurityEquiv);
+inline KAVEL_CELL(NWDSGetEffectiveRights);
 
 }  // namespace Nwnds::cells
 
@@ -167,6 +175,10 @@ bool _ndsPutChange(NWDSContextHandle context, pBuf_T request, TNWDSSynTypes synt
 // One change of attr put into request and sent to the object.
 bool _ndsModifyAttrValue(NWDSContextHandle context, pBuf_T request, const char* object, TNWDSAttrAction action,
                          const void* value, TNWDSAttrType attr);
+// What ndsSearch and ndsCreateObject build their requests with.
+bool _ndsBuildSearchFilter(pFilter_Cursor_T cursor, const std::string& value);  // CN equal to value, "*" ending
+bool _ndsPutObjectClass(NWDSContextHandle context, pBuf_T buffer, const std::string& className);
+bool _ndsPutAttrValue(NWDSContextHandle context, pBuf_T buffer, TNWDSAttrType attr, const std::string& value);
 
 using namespace kavel::rtl;
 using detail::connOrPrimary;

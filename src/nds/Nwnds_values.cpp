@@ -1,4 +1,4 @@
-// Unit Nwnds: reading every value of an attribute, listing a container, and the groups of an object.
+// Unit Nwnds: reading every value of an attribute.
 #include <kavel/nds/Nwnds.h>
 
 #include <cstring>
@@ -49,44 +49,6 @@ bool ndsGetMultiAttr(const std::string& context, const std::string& object, TNWD
         }
     } while (iteration != ndsrec::NO_MORE_ITERATIONS);
     return !values.empty();
-}
-
-TStringList ndsList(const std::string& context, const std::string& object) {
-    TStringList list;
-    auto listSubordinates = cells::NWDSList.get();
-    auto objectCount = cells::NWDSGetObjectCount.get();
-    auto objectName = cells::NWDSGetObjectName.get();
-    if (!listSubordinates || !objectCount || !objectName) return list;
-    nint32 iteration = ndsrec::NO_MORE_ITERATIONS;
-    unsigned char info[ndsrec::OBJECT_INFO_SIZE];
-    Working working(context);
-    if (!working) return list;
-    pBuf_T result = working.buffer();
-    if (!result) return list;
-    // The object listed stays the same for every reply; the names read back have a buffer of their own.
-    const Text<ndsrec::OBJECT_NAME_SIZE> parent{object};
-    do {
-        if (!record(listSubordinates(working.context(), parent, &iteration, result))) break;
-        nuint32 count = 0;
-        if (!record(objectCount(working.context(), result, &count))) break;
-        for (nuint32 i = 0; i < count; ++i) {
-            char name[ndsrec::DN_BUFFER_SIZE] = {};
-            nuint32 attrs = 0;
-            std::memset(info, 0, sizeof info);
-            if (objectName(working.context(), result, name, &attrs, info) != 0) continue;
-            list.addObject(nwbuf::get(name), _ndsClassToObjType(info));
-        }
-    } while (iteration != ndsrec::NO_MORE_ITERATIONS);
-    return list;
-}
-
-TStringList ndsGetMyGroups(const std::string& context, const std::string& object) {
-    TStringList list;
-    TNWDSValueList values;
-    ndsGetMultiAttr(context, object, dsaGroupMembership, values);
-    for (const auto& value : values) list.addObject(nwbuf::get(value.data(), value.size()), dsoGroup);
-    list.sort();
-    return list;
 }
 
 }  // namespace Nwnds

@@ -39,6 +39,21 @@ bool titleAdded() {
     return added || kept;
 }
 
+bool userCreated() {
+    TNWDSObjectInfo info;
+    info.ObjType = dsoUser;
+    info.Context = "O=KAVEL";
+    info.Name = info.CommonName = "NEWUSER";
+    info.Surname = "New";
+    info.Password = "PW";
+    return ndsCreateObject(info);
+}
+
+bool entryRightsRead() {
+    TNWDSRights rights{};
+    return ndsGetEntryRights(ADMIN, JSMITH, rights);
+}
+
 struct FailureCase {
     const char* name;
     const char* clientFunction;
@@ -108,14 +123,30 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"readOneValueContext", "NWDSDuplicateContext", [] { return !fullNameRead(); }},
         FailureCase{"changeInitBuf", "NWDSInitBuf", [] { return !titleAdded(); }, 0},
         FailureCase{"changeAllocBuf", "NWDSAllocBuf", [] { return !titleAdded(); }, 0},
-        FailureCase{"putChange", "NWDSPutChange", [] { return !titleAdded(); }},
-        FailureCase{"putAttrVal", "NWDSPutAttrVal", [] { return !titleAdded(); }},
-        FailureCase{"modifyObject", "NWDSModifyObject", [] { return !titleAdded(); }},
+        FailureCase{"putChangeOfAValue", "NWDSPutChange", [] { return !titleAdded(); }},
+        FailureCase{"putAttrValOfAChange", "NWDSPutAttrVal", [] { return !titleAdded(); }},
+        FailureCase{"modifyObjectWithAValue", "NWDSModifyObject", [] { return !titleAdded(); }},
         FailureCase{"openStream", "NWDSOpenStream",
                     [] {
                         std::unique_ptr<kavel::rtl::THandleStream> stream;
                         return !ndsOpenAttrStream("", JSMITH, dsaLoginScript, stream) && !stream;
                     }},
+        // objects, searching, groups and rights; a user's key pair is not recorded
+        FailureCase{"addObject", "NWDSAddObject", [] { return !userCreated(); }},
+        FailureCase{"generateKeyPair", "NWDSGenerateObjectKeyPair", [] { return !userCreated(); }, 0},
+        FailureCase{"putAttrValCreating", "NWDSPutAttrVal", [] { return !userCreated(); }},
+        FailureCase{"removeObject", "NWDSRemoveObject", [] { return !ndsRemoveObject("", JSMITH); }},
+        FailureCase{"search", "NWDSSearch", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"allocFilter", "NWDSAllocFilter", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"addFilterToken", "NWDSAddFilterToken", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"putFilter", "NWDSPutFilter", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        FailureCase{"putChange", "NWDSPutChange", [] { return !ndsAddObjToGroup(ADMIN, "CN=ALUMNI.O=KAVEL"); }},
+        FailureCase{"modifyObject", "NWDSModifyObject",
+                    [] { return !ndsRemoveObjFromGroup(JSMITH, "CN=ALUMNI.O=KAVEL"); }},
+        FailureCase{"addSecurityEquiv", "NWDSAddSecurityEquiv", [] { return !ndsAddSecurityEquals("", JSMITH, ADMIN); }},
+        FailureCase{"remSecurityEquiv", "NWDSRemSecurityEquiv",
+                    [] { return ndsAddSecurityEquals("", JSMITH, ADMIN) && !ndsRemoveSecurityEquals("", JSMITH, ADMIN); }},
+        FailureCase{"getEffectiveRights", "NWDSGetEffectiveRights", [] { return !entryRightsRead(); }, 0},
         // names
         FailureCase{"canonicalize", "NWDSCanonicalizeName", [] { return ndsExpandName("ADMIN.KAVEL").empty(); }},
         FailureCase{"abbreviate", "NWDSAbbreviateName", [] { return ndsAbbreviateName(ADMIN).empty(); }},
