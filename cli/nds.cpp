@@ -47,9 +47,8 @@ std::string secret(const std::string& prompt, std::size_t limit) {
 const std::pair<std::string, std::string> kServer{"-S,--server",
                                                  "Server to ask (default: the preferred directory server)"};
 
-using Body = void (*)(Session&, const std::vector<std::string>&);
+}  // namespace
 
-// A command of the group: its arguments, the common options, and a body run in a directory session.
 CLI::App* command(CLI::App& group, const std::string& name, const std::string& description,
                   std::vector<std::pair<std::string, std::string>> args, std::size_t required, Body body) {
     struct Options {
@@ -76,8 +75,6 @@ CLI::App* command(CLI::App& group, const std::string& name, const std::string& d
     });
     return cmd;
 }
-
-}  // namespace
 
 Session::Session(const std::string& context) : context_(context) {
     if (!Nwnds::ndsInit()) {
@@ -306,5 +303,6 @@ void set_nds_command(CLI::App& app) {
     command(*group, "passcheck", "Check a password, read without echo", {{"NAME", "User name"}}, 1, passcheck);
     command(*group, "setpass", "Change a password: the old one, then the new one twice, read without echo",
             {{"NAME", "User name"}}, 1, setpass);
+    add_attribute_commands(*group);
     set_nds_objects_commands(*group);
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <kavel/nds/Nwnds.h>
 
@@ -33,6 +35,17 @@ private:
     Nwnds::TNWNDS nds_;
     std::string context_;
 };
+
+using Body = void (*)(Session&, const std::vector<std::string>&);
+
+// A command of the group: its arguments (positional ones by their name, options by a name starting with "-"),
+// of which the first `required` must be given, the common options, and a body run in a directory session
+// with the arguments' values in their order (an argument left out is empty).
+CLI::App* command(CLI::App& group, const std::string& name, const std::string& description,
+                  std::vector<std::pair<std::string, std::string>> args, std::size_t required, Body body);
+
+// kavel nds show, get, set, add, remove and script.
+void add_attribute_commands(CLI::App& group);
 
 // The options every `kavel nds` command takes.
 struct Common {

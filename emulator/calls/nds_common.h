@@ -61,7 +61,8 @@ inline bool isNumberSyntax(nuint32 syntax) { return syntax == 8 || syntax == 22 
 
 // A value as the directory keeps it, in the attribute's syntax.
 inline std::string storedText(nuint32 syntax, const nds::Value& v) {
-    if (syntax == 7) return v.number ? "true" : "false";
+    // The directory keeps the byte it was given: only 1 is true, and a byte other than 0 or 1 stays as it is.
+    if (syntax == 7) return v.number == 1 ? "true" : v.number == 0 ? "false" : std::to_string(v.number & 0xFF);
     if (isNumberSyntax(syntax)) return std::to_string(static_cast<std::int32_t>(v.number));
     if (syntax == 15) return (v.number ? std::to_string(v.number) + "|" : std::string()) + v.text + ":" + v.path;
     return v.text;

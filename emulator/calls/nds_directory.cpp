@@ -7,6 +7,7 @@
 #include "calls/common.h"
 #include "calls/nds_common.h"
 #include "model/nds.h"
+#include "model/nds_values.h"
 
 namespace emu::impl {
 
@@ -16,6 +17,8 @@ using namespace ndscall;
 
 NWDSCCODE code(std::uint32_t netwareCode) { return static_cast<NWDSCCODE>(netwareCode); }
 
+constexpr nuint32 STREAM_SYNTAX = 21;
+
 // The values of an attribute in the client's terms; the class is the object's own.
 std::vector<nds::Value> valuesOf(const Entry& entry, const std::string& attribute, nuint32 syntax) {
     std::vector<nds::Value> out;
@@ -23,6 +26,12 @@ std::vector<nds::Value> valuesOf(const Entry& entry, const std::string& attribut
         out.push_back(nds::Value{entry.objectClass, 0, {}});
         return out;
     }
+    // A stream written through its file answers what the file holds now.
+    if (syntax == STREAM_SYNTAX)
+        if (const auto content = nds::streamText(detail::network(), entry, attribute)) {
+            if (!content->empty()) out.push_back(nds::Value{*content, 0, {}});
+            return out;
+        }
     for (const std::string& text : nds::texts(store(), entry, attribute))
         if (auto v = nds::parseValue(syntax, text)) out.push_back(*v);
     return out;
@@ -131,11 +140,18 @@ NWDSCCODE NWDSModifyObject(NWDSContextHandle context, const char* objectName, ni
     auto current = [&](const std::string& attribute) -> std::vector<std::string>& {
         for (auto& [name, values] : after)
             if (equalsIgnoreCase(name, attribute)) return values;
-        after.emplace_back(attribute, nds::texts(store(), found, attribute));
+        std::vector<std::string> now = nds::texts(store(), found, attribute);
+        if (nds::syntaxOf(attribute) == STREAM_SYNTAX)
+            if (const auto content = nds::streamText(detail::network(), found, attribute))
+                now = content->empty() ? std::vector<std::string>{} : std::vector{*content};
+        after.emplace_back(attribute, std::move(now));
         return after.back().second;
     };
     for (const Buf_T::Item& item : changes->items) {
         if (isHidden(item.attribute) || equalsIgnoreCase(item.attribute, "Object Class")) return ndserr::NO_ACCESS;
+        // Taking a value away is allowed whatever the class, so that a value the class no longer allows can go.
+        const bool adds = item.change == 0 || item.change == 2 || item.change == 4 || item.change == 5;
+        if (adds && !nds::allowedFor(found.objectClass, item.attribute)) return ndserr::ILLEGAL_ATTRIBUTE;
         const nuint32 syntax = nds::syntaxOf(item.attribute);
         std::vector<std::string>& values = current(item.attribute);
         switch (item.change) {
@@ -163,15 +179,30 @@ NWDSCCODE NWDSModifyObject(NWDSContextHandle context, const char* objectName, ni
                 break;
         }
     }
+    // Stream files first: a file that cannot be written leaves the kept values as they were.
+    for (const auto& [name, values] : after)
+        if (nds::syntaxOf(name) == STREAM_SYNTAX && !nds::keepStream(detail::network(), found, name, values))
+            return ndserr::NOT_ENOUGH_MEMORY;
     for (const auto& [name, values] : after) nds::setTexts(store(), found, name, values);
     if (iterationHandle) *iterationHandle = ndsrec::NO_MORE_ITERATIONS;
     return 0;
 }
 
-NWDSCCODE NWDSOpenStream(NWDSContextHandle context, const char* objectName, const char*, nuint32, NWFILE_HANDLE*) {
+NWDSCCODE NWDSOpenStream(NWDSContextHandle context, const char* objectName, const char* attrName, nuint32 flags,
+                         NWFILE_HANDLE* fileHandle) {
+    if (!attrName || !fileHandle) return ndserr::NULL_POINTER;
     Entry found;
     if (const NWDSCCODE c = lookup(context, objectName, found)) return c;
-    return code(nwerr::REQUEST_NOT_SUPPORTED);
+    const std::string attribute(attrName, ::strnlen(attrName, ndsrec::MAX_ATTR_NAME_CHARS + 1));
+    if (attribute.empty() || attribute.size() > ndsrec::MAX_ATTR_NAME_CHARS) return ndserr::ATTR_NAME_TOO_LONG;
+    if (isHidden(attribute) || nds::syntaxOf(attribute) != STREAM_SYNTAX) return ndserr::INVALID_ATTR_SYNTAX;
+    // Bit 0 reads, bit 1 writes; a stream opened for neither is no use to anyone.
+    if ((flags & 3) == 0 || (flags & ~3u) != 0) return ndserr::INVALID_REQUEST;
+    if (!nds::allowedFor(found.objectClass, attribute)) return ndserr::ILLEGAL_ATTRIBUTE;
+    FileHandle file = nds::openStream(detail::network(), found, attribute);
+    if (!file) return ndserr::NOT_ENOUGH_MEMORY;
+    *fileHandle = file.release();
+    return 0;
 }
 
 // ---- names and IDs

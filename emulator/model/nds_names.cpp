@@ -216,8 +216,12 @@ std::optional<Value> parseValue(nuint32 syntax, std::string_view text) {
         return v;
     }
     if (syntax == 7) {
-        if (sameText(text, "true") || text == "1") v.number = 1;
-        else if (sameText(text, "false") || text == "0") v.number = 0;
+        // A boolean is one byte: true and false, or the byte's number when a program wrote another one.
+        if (sameText(text, "true")) v.number = 1;
+        else if (sameText(text, "false")) v.number = 0;
+        else if (text.size() >= 1 && text.size() <= 3 && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+                 std::stoi(std::string(text)) <= 255)
+            v.number = static_cast<std::uint32_t>(std::stoi(std::string(text)));
         else return std::nullopt;
         return v;
     }

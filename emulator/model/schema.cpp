@@ -14,6 +14,7 @@
 #include "model/files.h"
 #include "model/login.h"
 #include "model/nds.h"
+#include "model/nds_values.h"
 #include "model/queues.h"
 #include "model/semaphores.h"
 #include "model/servers.h"
@@ -28,7 +29,8 @@ namespace {
 const Area* const AREAS[] = {&nds::AREA,         &servers::AREA, &workstation::AREA, &bindery::AREA,
                              &connections::AREA, &volumes::AREA, &queues::AREA,     &files::AREA,
                              &deleted::AREA,     &trustees::AREA,  &drives::AREA,     &semaphores::AREA,
-                             &login::AREA,       &capture::AREA,   &nds::DIRECTORY_AREA, &workstation::LOCALE_AREA};
+                             &login::AREA,       &capture::AREA,   &nds::DIRECTORY_AREA, &nds::STREAM_AREA,
+                             &workstation::LOCALE_AREA};
 
 // The areas a network of version 1 or 2 holds: they kept no list of their own.
 const char* const AREAS_OF_VERSION_1[] = {"nds", "servers", "workstation", "bindery", "connections", "volumes",

@@ -17,6 +17,8 @@
 #include "model/store.h"
 #include "model/deleted.h"
 #include "model/files.h"
+#include "model/nds_values.h"
+#include "model/types.h"
 
 namespace fs = std::filesystem;
 
@@ -457,7 +459,21 @@ std::unique_ptr<Network> openOrImport(const fs::path& dir) {
 std::string exportNetwork(const fs::path& dir) {
     const std::unique_ptr<Network> net = openOrImport(dir);
     Transaction t(net->db(), Transaction::Kind::Read);
-    return exportDescription(net->db()).write();
+    desc::Network description = exportDescription(net->db());
+    // A stream written through its file since it was last opened holds more than the database.
+    for (const nds::Stream& stream : nds::streams(*net))
+        for (desc::NdsTree& tree : description.trees)
+            if (tree.name == stream.tree)
+                if (const auto object = tree.objects.find(stream.dnKey); object != tree.objects.end()) {
+                    auto& attributes = object->second.attributes;
+                    auto kept = std::find_if(attributes.begin(), attributes.end(), [&](const auto& a) {
+                        return equalsIgnoreCase(a.first, stream.attribute);
+                    });
+                    const std::string name = kept == attributes.end() ? stream.attribute : kept->first;
+                    if (stream.content.empty()) attributes.erase(name);
+                    else attributes[name] = {stream.content};
+                }
+    return description.write();
 }
 
 }  // namespace emu

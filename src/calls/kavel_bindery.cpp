@@ -78,7 +78,12 @@ TStringList getBinderyList(std::uint32_t conn, std::uint16_t type) {
 }
 
 std::string fullName(std::uint32_t conn, const std::string& name) {
-    // NDS: with isNDS set, the directory's Full Name (ndsGetStringAttr) is tried first.
+    // The directory's Full Name comes first where the directory is in use; the bindery's IDENTIFICATION
+    // answers for objects it has none for.
+    if (isNDS) {
+        std::string full;
+        if (Nwnds::ndsGetStringAttr("", name, Nwnds::dsaFullName, full)) return full;
+    }
     const std::string result = UpperCase(Nwtools::allTrim(name));
     auto readValue = cells::NWReadPropertyValue.get();
     if (!readValue) return result;

@@ -179,6 +179,7 @@ inline constexpr NWDSCCODE NO_SUCH_ATTRIBUTE = -603;
 inline constexpr NWDSCCODE NO_SUCH_CLASS = -604;
 inline constexpr NWDSCCODE ENTRY_ALREADY_EXISTS = -606;
 inline constexpr NWDSCCODE NOT_EFFECTIVE_CLASS = -607;
+inline constexpr NWDSCCODE ILLEGAL_ATTRIBUTE = -608;
 inline constexpr NWDSCCODE MISSING_MANDATORY = -609;
 inline constexpr NWDSCCODE ILLEGAL_DS_NAME = -610;
 inline constexpr NWDSCCODE ILLEGAL_CONTAINMENT = -611;
@@ -226,6 +227,7 @@ constexpr const char* text(NWDSCCODE code) {
         case ILLEGAL_CONTAINMENT: return "the container cannot hold this class";
         case SYNTAX_VIOLATION: return "syntax violation";
         case DUPLICATE_VALUE: return "duplicate value";
+        case ILLEGAL_ATTRIBUTE: return "attribute not allowed by the object's class";
         case OBJECT_CLASS_VIOLATION: return "the name's type is not the class's naming attribute";
         case ENTRY_IS_NOT_LEAF: return "container is not empty";
         case NO_REFERRALS: return "no server holds the name";

@@ -10,18 +10,22 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <kavel/client/nwclient.h>
 #include <kavel/core/nwtypes.h>
 #include <kavel/framework/classes.h>
+#include <kavel/framework/streams.h>
 #include <kavel/framework/sysutils.h>
 
 namespace Nwnds {
 
 using kavel::rtl::Exception;
+using kavel::rtl::TDateTime;
 using kavel::rtl::TObject;
 using kavel::rtl::TStringList;
 
@@ -134,6 +138,73 @@ std::string ndsGetBinderyContextName(std::uint32_t conn);
 std::string ndsGetObjID(std::uint32_t conn, const std::string& name);     // hexadecimal, no leading zeros
 std::uint32_t ndsGetObjNumber(std::uint32_t conn, const std::string& name);  // client order, 0 if none
 std::string ndsGetObjName(std::uint32_t conn, std::uint32_t id);
+
+// ---- attribute values
+// One value of one attribute of one object, in the client's form for the attribute's syntax: text
+// zero-terminated, integers 32-bit, booleans one byte (only 1 reads true), date-times seconds since
+// 1 January 1970 00:00 local time, paths a Path_T. A value longer than the buffer it is read into is cut to
+// fit and never written past it: text to 127 characters, a path's volume and path to 47 each; a path
+// written is cut to 127 characters each. The readers leave their out-argument alone when they fail.
+
+// The value of a path attribute.
+struct TNWDSPathInfo {
+    std::int32_t NameSpace = 0;
+    std::string VolumeName;  // the volume object's name
+    std::string Path;        // the directory path on that volume
+};
+
+// The schema name of an attribute, and the attribute a schema name stands for (ignoring case); for tools
+// and editors that name attributes as the directory does.
+std::string ndsAttrName(TNWDSAttrType attr);
+bool ndsAttrByName(const std::string& name, TNWDSAttrType& attr);
+
+// The first value of the attribute into value (size bytes), read in the caller's context, which is neither
+// copied nor freed. When the client answers in several replies, the value of the last one that held a
+// value stands.
+bool ndsGetObjAttr(NWDSContextHandle context, const std::string& object, TNWDSAttrType attr, void* value,
+                   std::size_t size);
+bool ndsGetStringAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                      std::string& value);
+bool ndsGetIntegerAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                       std::int32_t& value);
+bool ndsGetBooleanAttr(const std::string& context, const std::string& object, TNWDSAttrType attr, bool& value);
+bool ndsGetDateTimeAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                        TDateTime& value);
+bool ndsGetPathAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                    TNWDSPathInfo& value);
+
+// One change of one value; value is in the client's form for the attribute's syntax. Add and AddToMulti add
+// a value, Modify overwrites the attribute with it, RemoveFromMulti removes that value.
+bool ndsAddObjAttr(const std::string& context, const std::string& object, TNWDSAttrType attr, const void* value);
+bool ndsModifyObjAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                      const void* value);
+bool ndsAddToMultiAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                       const void* value);
+bool ndsRemoveFromMultiAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                            const void* value);
+
+bool ndsCreateStringAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                         const std::string& value);
+bool ndsModifyStringAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                         const std::string& value);
+bool ndsCreateIntegerAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                          std::int32_t value);
+bool ndsModifyIntegerAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                          std::int32_t value);
+bool ndsCreateBooleanAttr(const std::string& context, const std::string& object, TNWDSAttrType attr, bool value);
+bool ndsModifyBooleanAttr(const std::string& context, const std::string& object, TNWDSAttrType attr, bool value);
+// The date-time as whole seconds since 1 January 1970, each part truncated (delphiDateToNWDate).
+bool ndsCreateDateTimeAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                           TDateTime value);
+bool ndsModifyDateTimeAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                           TDateTime value);
+bool ndsModifyPathAttr(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                       const TNWDSPathInfo& value);
+
+// A stream attribute (a login script) opened for reading and writing: stream := a stream over the client's
+// file handle. The stream does not close the handle; the caller closes it (_lclose) when done.
+bool ndsOpenAttrStream(const std::string& context, const std::string& object, TNWDSAttrType attr,
+                       std::unique_ptr<kavel::rtl::THandleStream>& stream);
 
 // ---- login and passwords
 // The password keeps its case here; ndsPassCheck and ndsChangePassword upper-case theirs.

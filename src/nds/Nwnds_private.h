@@ -165,6 +165,16 @@ std::string _ndsGetAttrName(TNWDSAttrType attr);
 // (ndsrec::OBJECT_INFO_SIZE bytes) and gives its kind; dsoUnknown for a class not in the table.
 TNWDSObjType _ndsClassToObjType(void* objectInfo);
 
+// The first value of the first attribute of a read reply into value (size bytes, cut to fit as the readers
+// cut); false and the code recorded when the reply holds none or the client fails.
+bool _ndsGetFirstAttrVal(NWDSContextHandle context, pBuf_T result, TNWDSAttrType attr, void* value,
+                         std::size_t size);
+// One change (the client's kind for action) of attrName with value into a modification request.
+bool _ndsPutChange(NWDSContextHandle context, pBuf_T request, TNWDSSynTypes syntax, TNWDSAttrAction action,
+                   const void* value, const char* attrName);
+// One change of attr put into request and sent to the object.
+bool _ndsModifyAttrValue(NWDSContextHandle context, pBuf_T request, const char* object, TNWDSAttrAction action,
+                         const void* value, TNWDSAttrType attr);
 // What ndsSearch and ndsCreateObject build their requests with.
 bool _ndsBuildSearchFilter(pFilter_Cursor_T cursor, const std::string& value);  // CN equal to value, "*" ending
 bool _ndsPutObjectClass(NWDSContextHandle context, pBuf_T buffer, const std::string& className);

@@ -363,12 +363,13 @@ protected:
 
 TEST_F(EarlierNetwork, ofVersion2IsBroughtUpAndKeepsItsState) {
     // A network of version 2 holds none of the areas added since: the trustees' index, the drive table,
-    // semaphores, login state, the printer ports, the directory's entries and the workstation's locale came later.
+    // semaphores, login state, the printer ports, the directory's entries and stream files, and the
+    // workstation's locale came later.
     takeBack("DROP TABLE store_areas; DROP INDEX trustees_by_object; DROP TABLE local_drives; "
              "DROP TABLE drive_settings; DROP TABLE open_files; DROP TABLE semaphore_opens; DROP TABLE semaphores; "
              "DROP TABLE downed_servers; DROP TABLE intruder_detection; DROP TABLE login_failures; "
              "DROP TABLE printer_ports; DROP TABLE printing; "
-             "DROP TABLE nds_authenticated; DROP TABLE nds_session; DROP TABLE nds_entries; "
+             "DROP TABLE nds_authenticated; DROP TABLE nds_session; DROP TABLE nds_entries; DROP TABLE nds_streams; "
              "DROP TABLE workstation_locale; PRAGMA user_version = 2");
     ASSERT_EQ(reopen(), 0u) << emu::detail::State::get().openError();
     EXPECT_EQ(value("PRAGMA user_version"), "3");

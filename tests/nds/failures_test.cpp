@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <string>
 
 #include <kavel/client/nds_records.h>
 #include "nds_fixture.h"
@@ -19,6 +21,23 @@ constexpr const char* ADMIN = "CN=ADMIN.O=KAVEL";
 constexpr const char* JSMITH = "CN=JSMITH.OU=SALES.O=KAVEL";
 
 bool loggedIn() { return ndsLogin("O=KAVEL", "ADMIN", "SECRET"); }
+
+// The reader gives its failure result and leaves its value alone.
+bool fullNameRead() {
+    std::string name = "unread";
+    return ndsGetStringAttr("", JSMITH, dsaFullName, name) || name != "unread";
+}
+
+// A failed change leaves the object without the value.
+bool titleAdded() {
+    const bool added = ndsCreateStringAttr("", JSMITH, dsaTitle, "Seller");
+    emu::clearFailures();
+    const std::int32_t code = lasterror;
+    std::string title;
+    const bool kept = ndsGetStringAttr("", JSMITH, dsaTitle, title);
+    lasterror = code;
+    return added || kept;
+}
 
 bool userCreated() {
     TNWDSObjectInfo info;
@@ -92,6 +111,26 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"list", "NWDSList", [] { return ndsList("", "O=KAVEL").empty(); }},
         FailureCase{"getObjectCount", "NWDSGetObjectCount", [] { return ndsList("", "O=KAVEL").empty(); }},
         FailureCase{"getObjectName", "NWDSGetObjectName", [] { return ndsList("", "O=KAVEL").empty(); }, 0},
+        // one attribute value read, changed, or opened as a stream
+        FailureCase{"readOneValue", "NWDSRead", [] { return !fullNameRead(); }},
+        FailureCase{"readOneValueInitBuf", "NWDSInitBuf", [] { return !fullNameRead(); }, 0},
+        FailureCase{"readOneValueAllocBuf", "NWDSAllocBuf", [] { return !fullNameRead(); }, 0},
+        FailureCase{"readOneValuePutAttrName", "NWDSPutAttrName", [] { return !fullNameRead(); }},
+        FailureCase{"readOneValueAttrCount", "NWDSGetAttrCount", [] { return !fullNameRead(); }},
+        FailureCase{"readOneValueAttrName", "NWDSGetAttrName", [] { return !fullNameRead(); }},
+        FailureCase{"readOneValueSize", "NWDSComputeAttrValSize", [] { return !fullNameRead(); }},
+        FailureCase{"readOneValueAttrVal", "NWDSGetAttrVal", [] { return !fullNameRead(); }},
+        FailureCase{"readOneValueContext", "NWDSDuplicateContext", [] { return !fullNameRead(); }},
+        FailureCase{"changeInitBuf", "NWDSInitBuf", [] { return !titleAdded(); }, 0},
+        FailureCase{"changeAllocBuf", "NWDSAllocBuf", [] { return !titleAdded(); }, 0},
+        FailureCase{"putChangeOfAValue", "NWDSPutChange", [] { return !titleAdded(); }},
+        FailureCase{"putAttrValOfAChange", "NWDSPutAttrVal", [] { return !titleAdded(); }},
+        FailureCase{"modifyObjectWithAValue", "NWDSModifyObject", [] { return !titleAdded(); }},
+        FailureCase{"openStream", "NWDSOpenStream",
+                    [] {
+                        std::unique_ptr<kavel::rtl::THandleStream> stream;
+                        return !ndsOpenAttrStream("", JSMITH, dsaLoginScript, stream) && !stream;
+                    }},
         // objects, searching, groups and rights; a user's key pair is not recorded
         FailureCase{"addObject", "NWDSAddObject", [] { return !userCreated(); }},
         FailureCase{"generateKeyPair", "NWDSGenerateObjectKeyPair", [] { return !userCreated(); }, 0},
