@@ -101,10 +101,10 @@ bool pointAtNetwork() {
     return true;
 }
 
-void reportError(const std::string& text, std::int32_t code, const std::string& argument) {
+void reportError(const std::string& text, std::int32_t code, const std::string& argument, bool networkText) {
     if (globals().json) {
         Json error = Json::object();
-        error["error"] = text::fromNetwork(text);
+        error["error"] = networkText ? text::fromNetwork(text) : text;
         error["code"] = code != 0 ? Json(kavel::lastErrorText(code)) : Json();
         const std::string meaning = code != 0 ? codeMeaning(code) : std::string();
         error["meaning"] = meaning.empty() ? Json() : Json(meaning);
@@ -112,7 +112,7 @@ void reportError(const std::string& text, std::int32_t code, const std::string& 
         std::cerr << error.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
         return;
     }
-    std::cerr << "kavel: " << text::printable(text) << '\n';
+    std::cerr << "kavel: " << (networkText ? text::printable(text) : text::escapeControls(text)) << '\n';
 }
 
 void addQuietOption(CLI::App& cmd) {

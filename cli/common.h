@@ -81,8 +81,9 @@ std::string describeFailure(std::string_view operation, std::int32_t code);
 bool pointAtNetwork();
 
 // How run() reports what ended a command on standard error: "kavel: TEXT" in a line, or with --json one JSON
-// object {"error", "code", "meaning", "argument"} (null where absent).
-void reportError(const std::string& text, std::int32_t code, const std::string& argument);
+// object {"error", "code", "meaning", "argument"} (null where absent). networkText: the text may hold the
+// network's code page (false for words that are UTF-8 already, such as the emulator's own).
+void reportError(const std::string& text, std::int32_t code, const std::string& argument, bool networkText = true);
 
 // ---- yes/no commands
 

@@ -203,7 +203,7 @@ int cli::run(int argc, const char* const* argv) {
         return failed();
     } catch (const std::exception& e) {
         cli::closeOpenedServers();
-        cli::reportError(e.what(), 0, {});
+        cli::reportError(e.what(), 0, {}, false);
         return failed();
     }
     cli::closeOpenedServers();
