@@ -140,6 +140,13 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"allocFilter", "NWDSAllocFilter", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
         FailureCase{"addFilterToken", "NWDSAddFilterToken", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
         FailureCase{"putFilter", "NWDSPutFilter", [] { return ndsSearch("O=KAVEL", "J").empty(); }},
+        // freed only when the filter could not be put: that failure is the one the search keeps
+        FailureCase{"freeFilter", "NWDSFreeFilter",
+                    [] {
+                        emu::failCall("NWDSPutFilter", static_cast<std::uint32_t>(ndserr::NOT_ENOUGH_MEMORY));
+                        return ndsSearch("O=KAVEL", "J").empty();
+                    },
+                    ndserr::NOT_ENOUGH_MEMORY},
         FailureCase{"putChange", "NWDSPutChange", [] { return !ndsAddObjToGroup(ADMIN, "CN=ALUMNI.O=KAVEL"); }},
         FailureCase{"modifyObject", "NWDSModifyObject",
                     [] { return !ndsRemoveObjFromGroup(JSMITH, "CN=ALUMNI.O=KAVEL"); }},
