@@ -15,8 +15,6 @@ namespace {
 constexpr std::size_t COMMON_NAME_SIZE = 144;
 // The filter's value: a 48-byte buffer, so 46 characters of the text and the "*" after them.
 constexpr std::size_t SEARCH_TEXT_CHARS = ndsrec::OBJECT_NAME_SIZE - 2;
-// Text values read back.
-constexpr std::size_t TEXT_VALUE_SIZE = 128;
 
 // The current value of a result buffer as text, cut to fit size bytes; false with the code recorded when the
 // client cannot hand it over. The value is read whole into a block of its own size first, so a long one
@@ -33,58 +31,6 @@ bool readText(NWDSContextHandle context, pBuf_T result, nuint32 syntax, std::siz
     if (!record(getAttrVal(context, result, syntax, block.data()))) return false;
     text = nwbuf::get(block.data(), std::min(block.size(), size - 1));
     return true;
-}
-
-// The first value of an attribute as text; false when it cannot be read.
-bool firstText(const std::string& context, const std::string& object, TNWDSAttrType attr, std::string& value) {
-    auto initBuf = cells::NWDSInitBuf.get();
-    auto putAttrName = cells::NWDSPutAttrName.get();
-    auto read = cells::NWDSRead.get();
-    auto attrCount = cells::NWDSGetAttrCount.get();
-    auto getAttrName = cells::NWDSGetAttrName.get();
-    if (!initBuf || !putAttrName || !read || !attrCount || !getAttrName) return false;
-    Working working(context);
-    if (!working) return false;
-    const NWDSContextHandle ctx = working.context();
-    pBuf_T request = working.buffer();
-    pBuf_T result = working.buffer();
-    if (!request || !result || !quiet(initBuf(ctx, ndsrec::DSV_READ, request))) return false;
-    if (!record(putAttrName(ctx, request, Text<ndsrec::ATTR_NAME_SIZE>(_ndsGetAttrName(attr))))) return false;
-    const Text<ndsrec::OBJECT_NAME_SIZE> name{object};
-    nint32 iteration = ndsrec::NO_MORE_ITERATIONS;
-    bool found = false;
-    do {
-        if (!record(read(ctx, name, ndsrec::DS_ATTRIBUTE_VALUES, 0, request, &iteration, result))) break;
-        nuint32 count = 0, values = 0, syntax = 0;
-        char attrName[ndsrec::ATTR_NAME_SIZE] = {};
-        if (!record(attrCount(ctx, result, &count)) || count == 0) continue;
-        if (!record(getAttrName(ctx, result, attrName, &values, &syntax)) || values == 0) continue;
-        std::string text;
-        if (readText(ctx, result, syntax, TEXT_VALUE_SIZE, text)) {
-            value = text;
-            found = true;
-        }
-    } while (iteration != ndsrec::NO_MORE_ITERATIONS);
-    return found;
-}
-
-// One value added to or taken from an object's attribute, as one modification.
-bool changeValue(const std::string& object, TNWDSAttrType attr, nuint32 change, const std::string& value) {
-    auto initBuf = cells::NWDSInitBuf.get();
-    auto putChange = cells::NWDSPutChange.get();
-    auto putAttrVal = cells::NWDSPutAttrVal.get();
-    auto modify = cells::NWDSModifyObject.get();
-    if (!initBuf || !putChange || !putAttrVal || !modify) return false;
-    const Text<ndsrec::OBJECT_NAME_SIZE> name{object};
-    Working working{std::string()};
-    if (!working) return false;
-    const NWDSContextHandle ctx = working.context();
-    pBuf_T request = working.buffer();
-    if (!request || !quiet(initBuf(ctx, ndsrec::DSV_MODIFY_ENTRY, request))) return false;
-    const std::string attrName = _ndsGetAttrName(attr);
-    return record(putChange(ctx, request, change, attrName.c_str())) &&
-           record(putAttrVal(ctx, request, _ndsGetSynType(attr), value.c_str())) &&
-           record(modify(ctx, name, nullptr, 0, request));
 }
 
 // The values of a distinguished-name attribute as sorted lines, each with kind attached.
@@ -235,7 +181,7 @@ TStringList ndsSearch(const std::string& context, const std::string& value) {
 
 TNWDSObjType ndsGetObjType(const std::string& context, const std::string& object) {
     std::string className;
-    if (!firstText(context, object, dsaClassName, className)) return dsoUnknown;
+    if (!ndsGetStringAttr(context, object, dsaClassName, className)) return dsoUnknown;
     unsigned char info[ndsrec::OBJECT_INFO_SIZE] = {};
     nwbuf::put(reinterpret_cast<char*>(info + ndsrec::OBJECT_INFO_BASE_CLASS), ndsrec::OBJECT_INFO_BASE_CLASS_SIZE,
                className);
@@ -320,15 +266,15 @@ bool ndsRemoveObject(const std::string& context, const std::string& object) {
 bool ndsAddObjToGroup(const std::string& object, const std::string& group) {
     const std::string member = nwbuf::get(Text<ndsrec::LONG_NAME_SIZE>(object).data);
     const std::string holder = nwbuf::get(Text<ndsrec::LONG_NAME_SIZE>(group).data);
-    return changeValue(member, dsaGroupMembership, ndsrec::DS_ADD_VALUE, holder) &&
-           changeValue(holder, dsaMember, ndsrec::DS_ADD_VALUE, member);
+    return ndsAddToMultiAttr("", member, dsaGroupMembership, holder.c_str()) &&
+           ndsAddToMultiAttr("", holder, dsaMember, member.c_str());
 }
 
 bool ndsRemoveObjFromGroup(const std::string& object, const std::string& group) {
     const std::string member = nwbuf::get(Text<ndsrec::LONG_NAME_SIZE>(object).data);
     const std::string holder = nwbuf::get(Text<ndsrec::LONG_NAME_SIZE>(group).data);
-    return changeValue(member, dsaGroupMembership, ndsrec::DS_REMOVE_VALUE, holder) &&
-           changeValue(holder, dsaMember, ndsrec::DS_REMOVE_VALUE, member);
+    return ndsRemoveFromMultiAttr("", member, dsaGroupMembership, holder.c_str()) &&
+           ndsRemoveFromMultiAttr("", holder, dsaMember, member.c_str());
 }
 
 TStringList ndsGetMyGroups(const std::string& context, const std::string& object) {

@@ -28,84 +28,84 @@ NwProp::TNWTrusteeRights readOnly() {
 }
 
 const FailureRow kRows[] = {
-    {"createObject", "NWCreateObject", [] { return NwProp::createObject(0, "NEW", 0x0200, "", "", true, 1, 0x30); }, false},
-    {"deleteObject", "NWDeleteObject", [] { return NwProp::deleteObject(0, "CAROL"); }, true},
-    {"renameObject", "NWRenameObject", [] { return NwProp::renameObject(0, "CAROL", "KAROL", 0x0100); }, true},
-    {"changeNWPassword", "NWChangeObjectPassword", [] { return NwProp::changeNWPassword(0, "CAROL", "a", ""); }, true},
-    {"changeObjectSecurity", "NWChangeObjectSecurity", [] { return NwProp::changeObjectSecurity(0, "CAROL", 1, 0x30); }, true},
-    {"getObjectInfo", "NWScanObject",
+    FailureRow{"createObject", "NWCreateObject", [] { return NwProp::createObject(0, "NEW", 0x0200, "", "", true, 1, 0x30); }, false},
+    FailureRow{"deleteObject", "NWDeleteObject", [] { return NwProp::deleteObject(0, "CAROL"); }, true},
+    FailureRow{"renameObject", "NWRenameObject", [] { return NwProp::renameObject(0, "CAROL", "KAROL", 0x0100); }, true},
+    FailureRow{"changeNWPassword", "NWChangeObjectPassword", [] { return NwProp::changeNWPassword(0, "CAROL", "a", ""); }, true},
+    FailureRow{"changeObjectSecurity", "NWChangeObjectSecurity", [] { return NwProp::changeObjectSecurity(0, "CAROL", 1, 0x30); }, true},
+    FailureRow{"getObjectInfo", "NWScanObject",
      [] {
          bool p = false;
          std::uint8_t r = 0, w = 0;
          return NwProp::getObjectInfo(0, "CAROL", p, r, w);
      },
      true},
-    {"createProperty", "NWCreateProperty", [] { return NwProp::createProperty(0, "CAROL", 0x0100, "X", 0, true, 1, 0x30); }, true},
-    {"deleteProperty", "NWDeleteProperty", [] { return NwProp::deleteProperty(0, "CAROL", "GROUPS_I'M_IN"); }, true},
-    {"changePropertySecurity", "NWChangePropertySecurity",
+    FailureRow{"createProperty", "NWCreateProperty", [] { return NwProp::createProperty(0, "CAROL", 0x0100, "X", 0, true, 1, 0x30); }, true},
+    FailureRow{"deleteProperty", "NWDeleteProperty", [] { return NwProp::deleteProperty(0, "CAROL", "GROUPS_I'M_IN"); }, true},
+    FailureRow{"changePropertySecurity", "NWChangePropertySecurity",
      [] { return NwProp::changePropertySecurity(0, "CAROL", "GROUPS_I'M_IN", 1, 0x30); }, true},
-    {"getPropertyList", "NWScanProperty", [] { return !NwProp::getPropertyList(0, "CAROL", "*").empty(); }, false},
-    {"writeItemProperty", "NWWritePropertyValue",
+    FailureRow{"getPropertyList", "NWScanProperty", [] { return !NwProp::getPropertyList(0, "CAROL", "*").empty(); }, false},
+    FailureRow{"writeItemProperty", "NWWritePropertyValue",
      [] { return NwProp::writeItemProperty(0, "BOB", 0x0100, "IDENTIFICATION", "x"); }, true},
-    {"readItemProperty", "NWReadPropertyValue",
+    FailureRow{"readItemProperty", "NWReadPropertyValue",
      [] {
          std::string v = "x";
          NwProp::readItemProperty(0, "BOB", 0x0100, "IDENTIFICATION", v);
          return !v.empty();
      },
      true},
-    {"readSetProperty", "NWReadPropertyValue",
+    FailureRow{"readSetProperty", "NWReadPropertyValue",
      [] { return !NwProp::readSetProperty(0, "STAFF", 0x0200, "GROUP_MEMBERS").empty(); }, true},
-    {"readObjNamesFromSet", "NWReadPropertyValue",
+    FailureRow{"readObjNamesFromSet", "NWReadPropertyValue",
      [] { return !NwProp::readObjNamesFromSet(0, "STAFF", 0x0200, "GROUP_MEMBERS").empty(); }, true},
-    {"addObjectToSet", "NWAddObjectToSet", [] { return NwProp::addObjectToSet(0, "STAFF", "GROUP_MEMBERS", "CAROL"); }, true},
-    {"deleteObjectFromSet", "NWDeleteObjectFromSet",
+    FailureRow{"addObjectToSet", "NWAddObjectToSet", [] { return NwProp::addObjectToSet(0, "STAFF", "GROUP_MEMBERS", "CAROL"); }, true},
+    FailureRow{"deleteObjectFromSet", "NWDeleteObjectFromSet",
      [] { return NwProp::deleteObjectFromSet(0, "STAFF", "GROUP_MEMBERS", "BOB"); }, true},
-    {"setLoginControl", "NWWritePropertyValue",
+    FailureRow{"setLoginControl", "NWWritePropertyValue",
      [] { return NwProp::setLoginControl(0, "BOB", 0x0100, NwProp::TNWLoginControl{}); }, true},
-    {"getLoginControl", "NWReadPropertyValue",
+    FailureRow{"getLoginControl", "NWReadPropertyValue",
      [] {
          NwProp::TNWLoginControl c;
          return NwProp::getLoginControl(0, "BOB", 0x0100, c);
      },
      true},
-    {"getAccountStatus", "NWGetAccountStatus",
+    FailureRow{"getAccountStatus", "NWGetAccountStatus",
      [] {
          NwProp::TNWAccountStatus s{};
          return NwProp::getAccountStatus(FS3, "BOB", 0x0100, s);
      },
      true},
-    {"compareObjectAccessRights", "NWGetBinderyAccessLevel",
+    FailureRow{"compareObjectAccessRights", "NWGetBinderyAccessLevel",
      [] {
          bool r = false, w = false;
          NwProp::compareObjectAccessRights(0, "BOB", r, w);
          return r && w;  // the supervisor reads and writes; untouched outputs say nothing was answered
      },
      true},
-    {"getTrusteeList", "NWScanObjectTrusteePaths", [] { return !NwProp::getTrusteeList(0, "ALICE").empty(); }, false},
-    {"getObjectDirRights", "NWParseNetWarePath",
+    FailureRow{"getTrusteeList", "NWScanObjectTrusteePaths", [] { return !NwProp::getTrusteeList(0, "ALICE").empty(); }, false},
+    FailureRow{"getObjectDirRights", "NWParseNetWarePath",
      [] {
          NwProp::TNWTrusteeRights r;
          return NwProp::getObjectDirRights(0, "ALICE", "SYS:USERS\\ALICE", r);
      },
      false},
-    {"getEffectiveRights", "NWGetEffectiveRights",
+    FailureRow{"getEffectiveRights", "NWGetEffectiveRights",
      [] {
          NwProp::TNWTrusteeRights r;
          return NwProp::getEffectiveRights(0, "SYS:PUBLIC", r);
      },
      false},
-    {"modifyTrusteeRights", "NWAddTrusteeToDirectory",
+    FailureRow{"modifyTrusteeRights", "NWAddTrusteeToDirectory",
      [] { return NwProp::modifyTrusteeRights(0, "BOB", "SYS:", "PUBLIC", readOnly()); }, true},
-    {"deleteTrusteeRightParse", "NWParseNetWarePath",
+    FailureRow{"deleteTrusteeRightParse", "NWParseNetWarePath",
      [] { return NwProp::deleteTrusteeRight(0, "ALICE", "SYS:", "USERS\\ALICE"); }, true},
-    {"deleteTrusteeRight", "NWDeleteTrusteeFromDirectory",
+    FailureRow{"deleteTrusteeRight", "NWDeleteTrusteeFromDirectory",
      [] { return NwProp::deleteTrusteeRight(0, "ALICE", "SYS:", "USERS\\ALICE"); }, true},
-    {"addTrusteeToFileParse", "NWParseNetWarePath",
+    FailureRow{"addTrusteeToFileParse", "NWParseNetWarePath",
      [] { return NwProp::addTrusteeToFile(0, "SYS:PUBLIC\\README.TXT", "BOB", readOnly()); }, true},
-    {"addTrusteeToFile", "NWAddTrustee",
+    FailureRow{"addTrusteeToFile", "NWAddTrustee",
      [] { return NwProp::addTrusteeToFile(0, "SYS:PUBLIC\\README.TXT", "BOB", readOnly()); }, true},
-    {"getObjectEffectiveRights", "NWGetObjectEffectiveRights",
+    FailureRow{"getObjectEffectiveRights", "NWGetObjectEffectiveRights",
      [] {
          std::uint16_t bits = 0;
          return NwProp::getObjectEffectiveRights(0, "BOB", 0x0100, "SYS:PUBLIC", bits);
