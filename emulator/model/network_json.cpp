@@ -1439,8 +1439,9 @@ Network Network::read(const std::filesystem::path& file) {
     json j;
     try {
         j = parseWithoutDuplicates(text);
-    } catch (const json::parse_error& e) {
-        // The parser quotes what it read last, which may be a password: only where and what is said.
+    } catch (const json::exception& e) {
+        // A syntax error or a number beyond what the parser holds (1e999). The parser quotes what it read
+        // last, which may be a password: only where and what is said.
         std::string what = e.what();
         if (const std::size_t quote = what.find("; last read"); quote != std::string::npos) what.erase(quote);
         throw LoadError(file.string() + ": " + what);

@@ -384,6 +384,13 @@ INSTANTIATE_TEST_SUITE_P(
                            const std::string alice = "\"name\": \"ALICE\"";
                            text.replace(text.find(alice), alice.size(), alice + ", \"name\": \"MALLORY\"");
                        }},
+        // Beyond what any number field holds: refused as a bad description, not thrown past the reader.
+        BadDescription{"NumberBeyondEveryRange", [](ordered_json& j) { fs3(j)["maxConnections"] = 1; },
+                       "number overflow",
+                       [](std::string& text) {
+                           const std::string field = "\"maxConnections\": 1,";
+                           text.replace(text.find(field), field.size(), "\"maxConnections\": 1e999,");
+                       }},
         BadDescription{"PasswordAndHash", [](ordered_json& j) { fs3(j)["bindery"][2]["password"] = "x"; },
                        "give password or passwordHash, not both"},
         BadDescription{"BadPasswordHash",
