@@ -10,6 +10,7 @@
 #include "calls/nds_common.h"
 #include "model/nds.h"
 #include "model/nds_objects.h"
+#include "model/nds_values.h"
 
 // A filter as the client builds it: the tokens added so far, their values copied, and the caller's own value
 // pointers, handed back to its free routine when the filter is put or freed.
@@ -330,6 +331,7 @@ NWDSCCODE NWDSRemoveObject(NWDSContextHandle context, const char* objectName) {
     for (const auto& [mine, theirs] : LINKS)
         for (const std::string& text : nds::texts(store(), found, mine))
             if (const auto other = linked(found.tree, text)) unlink(*other, theirs, gone);
+    nds::dropStreams(detail::network(), found);
     nds::remove(store(), found);
     return 0;
 }

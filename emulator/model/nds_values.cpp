@@ -162,6 +162,19 @@ std::vector<Stream> streams(Network& net) {
     return out;
 }
 
+void dropStreams(Network& net, const Entry& entry) {
+    std::vector<std::string> files;
+    for (Statement q = net.db().query(Sql("SELECT file FROM nds_streams WHERE tree = ? AND dn_key = ?"), entry.tree,
+                                      entry.dnKey);
+         q.next();)
+        files.push_back(q.text(0));
+    net.db().run(Sql("DELETE FROM nds_streams WHERE tree = ? AND dn_key = ?"), entry.tree, entry.dnKey);
+    const FileHandle folder = openBelow(net.dirFd(), {STREAM_FOLDER}, O_RDONLY | O_DIRECTORY);
+    if (!folder) return;
+    // The names are the emulator's own (S00000001.STR): nothing outside the folder can be named here.
+    for (const std::string& file : files) ::unlinkat(folder.get(), file.c_str(), 0);
+}
+
 bool keepStream(Network& net, const Entry& entry, std::string_view attribute, const std::vector<std::string>& texts) {
     const auto file = streamFile(net.db(), entry, attribute);
     if (!file) return true;

@@ -39,6 +39,8 @@ struct Stream {
     std::string tree, dnKey, attribute, content;
 };
 std::vector<Stream> streams(Network& net);
+// The object's stream files are deleted with their rows: a removed user's login script leaves nothing behind.
+void dropStreams(Network& net, const Entry& entry);
 bool keepStream(Network& net, const Entry& entry, std::string_view attribute, const std::vector<std::string>& texts);
 
 }  // namespace emu::nds

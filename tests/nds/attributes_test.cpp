@@ -277,6 +277,10 @@ TEST_F(NdsTest, aLoginScriptIsReadAndReplacedThroughItsStream) {
     EXPECT_TRUE(stream->readAll(script));
     winapi::_lclose(stream->handle());
     EXPECT_EQ(script, "MAP H:=FS4A/SYS:");
+
+    // The user removed, its script goes with it: nothing of it stays in the network's folder.
+    ASSERT_TRUE(ndsRemoveObject("", JSMITH));
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
 
 TEST_F(NdsTest, aStreamOpensOnlyOnAStreamAttributeOfAnObject) {
