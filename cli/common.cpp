@@ -14,6 +14,7 @@
 #include <kavel/core/nwtypes.h>
 #include <kavel/client/nwclient.h>
 #include <kavel/client/nwerrors.h>
+#include <kavel/client/nds_records.h>
 #include <kavelemu/networkdir.h>
 
 #include "output.h"
@@ -77,7 +78,12 @@ std::string withCode(const std::string& what, std::int32_t code) {
     return code != 0 ? what + " (" + kavel::lastErrorText(code) + ")" : what;
 }
 
-std::string codeMeaning(std::int32_t code) { return std::string(nwerr::text(static_cast<std::uint32_t>(code))); }
+std::string codeMeaning(std::int32_t code) {
+    const std::string_view meaning = nwerr::text(static_cast<std::uint32_t>(code));
+    // The directory's codes are negative (-601) and have words of their own.
+    if (meaning.empty() && code < 0) return std::string(ndserr::text(code));
+    return std::string(meaning);
+}
 
 void failWith(const std::string& what, std::int32_t code, const std::string& argument) {
     throw Failure(withCode(what, code), code, argument);

@@ -92,13 +92,8 @@ void Session::resetErrors() {
 
 std::uint32_t Session::server(const std::string& name) {
     if (name.empty()) return Nwnds::ndsGetPreferredDSServer();
-    const std::string server = binderyName(name, "server");
-    const std::uint32_t conn = NWServer::getServerHandle(server);
-    if (conn == 0) {
-        const std::int32_t code = NWServer::lasterror;
-        throw Failure("no connection to " + server + (code != 0 ? " (" + kavel::lastErrorText(code) + ")" : ""));
-    }
-    return conn;
+    // Attached for the command when it is not yet, and closed again when the command ends.
+    return cli::serverHandle(name);
 }
 
 void addContextOption(CLI::App& command, Common& common) {
@@ -111,11 +106,11 @@ void fail(std::string_view what) {
     const std::int32_t code = Nwnds::lasterror;
     if (code != 0) {
         text += " (" + kavel::lastErrorText(code);
-        const std::string_view meaning = ndserr::text(code);
-        if (!meaning.empty()) text += " " + std::string(meaning);
+        const std::string meaning = codeMeaning(code);
+        if (!meaning.empty()) text += " " + meaning;
         text += ")";
     }
-    throw Failure(text);
+    throw Failure(text, code);
 }
 
 std::string objectName(std::string_view text, std::string_view what, std::size_t limit) {
@@ -263,8 +258,10 @@ void passcheck(Session& session, const std::vector<std::string>& args) {
     const std::string name = objectName(args[0], "NAME", kLongName);
     const std::string password = secret("Password", ndsrec::PASSWORD_SIZE - 1);
     session.resetErrors();
-    if (!Nwnds::ndsPassCheck("", name, password)) fail("password of " + name + " not accepted");
-    cli::Record().add("name", "Name", name).add("valid", "Password valid", true).print();
+    const bool valid = Nwnds::ndsPassCheck("", name, password);
+    // Only a wrong password is a "no"; a name the directory does not know cannot be answered.
+    if (!valid && Nwnds::lasterror != ndserr::FAILED_AUTHENTICATION) fail("the password of " + name + " could not be checked");
+    cli::answer(cli::Record().add("name", "Name", name).add("answer", "Password valid", valid), valid);
 }
 
 void setpass(Session& session, const std::vector<std::string>& args) {
@@ -300,7 +297,8 @@ void set_nds_command(CLI::App& app) {
     command(*group, "login", "Log in to the directory; the password is read without echo",
             {{"FIRST", "USER, or CONTEXT when a user follows"}, {"USER", "User name"}}, 1, login);
     command(*group, "logout", "Log out of the directory", {}, 0, logout);
-    command(*group, "passcheck", "Check a password, read without echo", {{"NAME", "User name"}}, 1, passcheck);
+    cli::addQuietOption(*command(*group, "passcheck", "Whether a password is right, read without echo",
+                                 {{"NAME", "User name"}}, 1, passcheck));
     command(*group, "setpass", "Change a password: the old one, then the new one twice, read without echo",
             {{"NAME", "User name"}}, 1, setpass);
     add_attribute_commands(*group);

@@ -33,6 +33,11 @@ INSTANTIATE_TEST_SUITE_P(
              "WRONG\n"},
         Case{"passcheck", {"nds", "passcheck", "-c", "OU=SALES.O=KAVEL", "JSMITH"}, 0, {"Password valid yes"}, {}, {},
              "john\n"},
+        // A wrong password is an answer; an unknown name is not.
+        Case{"passcheck_wrong", {"nds", "passcheck", "-c", "OU=SALES.O=KAVEL", "JSMITH"}, 0, {"Password valid no"}, {},
+             {}, "WRONG\n"},
+        Case{"passcheck_nobody", {"nds", "passcheck", "-q", "NOBODY"}, 3, {}, {},
+             "the password of NOBODY could not be checked (FFFFFDA7 no such entry)", "x\n"},
         Case{"setpass_mismatch", {"nds", "setpass", "-c", "OU=SALES.O=KAVEL", "KLEE"}, 2, {}, {},
              "the new passwords do not match", "KARIN\nnew1\nnew2\n"},
         Case{"name_too_long", {"nds", "expand", std::string(48, 'A')}, 2, {}, {}, "longer than 47 characters"},
@@ -50,10 +55,18 @@ INSTANTIATE_TEST_SUITE_P(DirectoryJson, KavelCommand,
                                                 {{"/objectId", "00000A0B"}, {"/server", "FS4A"}}}),
                          caseName);
 
+TEST_F(KavelCli, aDirectoryFailureInJsonCarriesItsCodeAndMeaning) {
+    const Outcome run = kavel({"nds", "id", "--json", "CN=NOBODY.O=KAVEL"});
+    EXPECT_EQ(run.status, 1) << run.err;
+    const json error = json::parse(run.err);
+    EXPECT_EQ(error.at("code"), "FFFFFDA7");
+    EXPECT_EQ(error.at("meaning"), "no such entry");
+}
+
 TEST_F(KavelCli, aChangedPasswordIsTheOneThatCounts) {
     ASSERT_EQ(kavel({"nds", "setpass", "-c", "OU=SALES.O=KAVEL", "KLEE"}, "KARIN\ntulip\ntulip\n").status, 0);
     EXPECT_EQ(kavel({"nds", "passcheck", "-c", "OU=SALES.O=KAVEL", "KLEE"}, "tulip\n").status, 0);
-    EXPECT_EQ(kavel({"nds", "passcheck", "-c", "OU=SALES.O=KAVEL", "KLEE"}, "KARIN\n").status, 1);
+    EXPECT_EQ(kavel({"nds", "passcheck", "-q", "-c", "OU=SALES.O=KAVEL", "KLEE"}, "KARIN\n").status, 1);
 }
 
 }  // namespace
