@@ -260,7 +260,8 @@ void passcheck(Session& session, const std::vector<std::string>& args) {
     session.resetErrors();
     const bool valid = Nwnds::ndsPassCheck("", name, password);
     // Only a wrong password is a "no"; a name the directory does not know cannot be answered.
-    if (!valid && Nwnds::lasterror != ndserr::FAILED_AUTHENTICATION) fail("the password of " + name + " could not be checked");
+    if (!valid && Nwnds::lasterror != ndserr::FAILED_AUTHENTICATION)
+        fail("the password of " + name + " could not be checked");
     cli::answer(cli::Record().add("name", "Name", name).add("answer", "Password valid", valid), valid);
 }
 
