@@ -81,10 +81,8 @@ void set_flag_command(CLI::App& app) {
         attrs.ReadAudit = (after & nwrec::ATTR_READ_AUDIT) != 0;
         attrs.WriteAudit = (after & nwrec::ATTR_WRITE_AUDIT) != 0;
         session.resetErrors();
-        if (!NWServer::setExtFileFlags(conn, path, attrs)) {
-            session.checkServer("setExtFileFlags " + path);
-            cli::failWithText("setExtFileFlags", "the attributes of " + path + " were not changed");
-        }
+        if (!NWServer::setExtFileFlags(conn, path, attrs))
+            cli::failWith("the attributes of " + path + " were not changed", NWServer::lasterror, path);
         const auto now = currentAttributes(path, name);
         show(path, now.value_or(after));
     });

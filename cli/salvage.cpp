@@ -137,10 +137,8 @@ void set_purge_command(CLI::App& salvage) {
         }
         if (!opts->yes && !confirmed("Purge " + std::to_string(count) + " salvageable files of " + dir + " for good?"))
             cli::failWithText("salvage purge", "not confirmed; nothing purged (use --yes to purge without asking)");
-        if (!NWServer::purgeAllFiles(conn, dir)) {
-            session.checkServer("purgeAllFiles " + dir);
-            cli::failWithText("purgeAllFiles", "nothing was purged");
-        }
+        if (!NWServer::purgeAllFiles(conn, dir))
+            cli::failWith("nothing in " + dir + " was purged", NWServer::lasterror, dir);
         const int left = readList(dir).count();
         cli::Record().add("purged", "Purged", count - left).add("left", "Left", left).print();
         // A purge that stopped part-way is a failure the user must see, though some files are gone.

@@ -11,6 +11,7 @@
 #include "calls/files_common.h"
 #include "model/deleted.h"
 #include "model/files.h"
+#include "model/trustees.h"
 
 namespace emu::impl {
 
@@ -82,6 +83,8 @@ NWCCODE NWRecoverDeletedFile(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, nuint32
     DeletedFile f;
     if (const NWCCODE code = locate(conn, dirHandle, iterHandle, volNumber, dirBase, dir, f)) return code;
     (void)deletedName;  // the locator names the entry; the name only says what the caller was after
+    // A salvaged file is created anew in its folder.
+    if (!holds(conn, dir, trustees::CREATE)) return nwerr::NO_CREATE_PRIVILEGES;
     const auto wanted = inText(recoverName, nwrec::PATH_SIZE);
     std::string name = wanted && !wanted->empty() ? upper(*wanted) : f.name;
     if (!files::dosName(name) || *files::dosName(name) != name) return nwerr::INVALID_FILENAME;
@@ -121,6 +124,7 @@ NWCCODE NWPurgeDeletedFile(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, nuint32 i
     // The name must be the entry's own: a caller's cut copy of a long name does not purge it.
     const auto name = inText(fileName, nwrec::PATH_SIZE);
     if (name && !name->empty() && *name != f.name) return nwerr::INVALID_FILENAME;
+    if (!holds(conn, dir, trustees::ERASE)) return nwerr::NO_DELETE_PRIVILEGES;
     deleted::remove(db(), f.id);
     return nwerr::SUCCESSFUL;
 }

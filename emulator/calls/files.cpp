@@ -11,6 +11,7 @@
 #include "calls/files_common.h"
 #include "model/deleted.h"
 #include "model/files.h"
+#include "model/trustees.h"
 #include "model/volumes.h"
 
 namespace emu::calls {
@@ -110,6 +111,13 @@ bool passes(const DirEntry& e, std::uint32_t searchAttrs) {
 }
 
 Network& network() { return detail::State::get().current(); }
+
+bool holds(NWCONN_HANDLE conn, const VolumePath& at, std::uint16_t rights) {
+    const auto l = link(conn);
+    // Trustee paths are kept in upper case; a path may come as the caller typed it.
+    return l && (trustees::effective(detail::db(), l->server.name, at.volume, upper(at.path), l->conn.object) &
+                 rights) == rights;
+}
 
 }  // namespace emu::calls
 
@@ -384,12 +392,25 @@ NWCCODE NWIntScanFileInformation2(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, co
     return nwerr::NO_FILES_FOUND;
 }
 
+namespace {
+NWCCODE mayModify(NWCONN_HANDLE conn, const VolumePath& dir, const std::vector<DirEntry>& found) {
+    for (const DirEntry& e : found) {
+        VolumePath at = dir;
+        at.path = files::joinPath(dir.path, e.name);
+        if (!holds(conn, at, trustees::MODIFY)) return nwerr::NO_MODIFY_PRIVILEGES;
+    }
+    return nwerr::SUCCESSFUL;
+}
+}  // namespace
+
 NWCCODE NWSetFileAttributes(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, nuint8 searchAttrs,
                             nuint8 newAttrs) {
     VolumePath dir;
     std::vector<DirEntry> found;
     if (const NWCCODE code = matchingFiles(conn, dirHandle, path, searchAttrs, dir, found)) return code;
     if (found.empty()) return nwerr::NO_FILES_FOUND;
+    // Every file is checked before any changes, so a refusal leaves all of them as they were.
+    if (const NWCCODE code = mayModify(conn, dir, found)) return code;
     for (DirEntry& e : found) {
         // The low byte is the DOS attributes; the extended byte and what the entry is stay.
         e.meta.attributes = (e.meta.attributes & ~0xFFu) | (newAttrs & ~nwrec::ATTR_SUBDIRECTORY);
@@ -407,6 +428,8 @@ NWCCODE NWSetFileInformation2(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const 
     std::vector<DirEntry> found;
     if (const NWCCODE code = matchingFiles(conn, dirHandle, path, searchAttrs, dir, found)) return code;
     if (found.empty()) return nwerr::NO_FILES_FOUND;
+    // Every file is checked before any changes, so a refusal leaves all of them as they were.
+    if (const NWCCODE code = mayModify(conn, dir, found)) return code;
     const auto* r = static_cast<const std::uint8_t*>(info);
     const std::uint32_t attributes =
         (r[nwrec::FILE_INFO_ATTRIBUTES] & ~nwrec::ATTR_SUBDIRECTORY) | std::uint32_t{r[nwrec::FILE_INFO_EXT_ATTRIBUTES]} << 8;

@@ -15,6 +15,9 @@ namespace emu::calls {
 NWCCODE resolve(NWCONN_HANDLE conn, NWDIR_HANDLE dirHandle, const char* path, VolumePath& out);
 bool passes(const DirEntry& entry, std::uint32_t searchAttrs);
 Network& network();
+// Whether the connection's user holds every one of rights (trustees::MODIFY, …) at a path, as its effective
+// rights there give them: what a server asks before it shows or changes what lies there.
+bool holds(NWCONN_HANDLE conn, const VolumePath& at, std::uint16_t rights);
 
 // DOS packing: the date in the high word, 0 for dates NetWare cannot hold.
 std::uint32_t packDate(const DateTime& t);

@@ -20,6 +20,9 @@ extern const Area AREA;
 inline constexpr std::uint16_t ALL = 0x1FF;
 inline constexpr std::uint16_t SUPERVISOR = 0x100;
 inline constexpr std::uint16_t ACCESS_CONTROL = 0x20;
+inline constexpr std::uint16_t CREATE = 0x08;
+inline constexpr std::uint16_t ERASE = 0x10;
+inline constexpr std::uint16_t MODIFY = 0x80;
 
 struct Assignment {
     std::string path;

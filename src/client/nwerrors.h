@@ -23,7 +23,9 @@ inline constexpr std::uint32_t REQUESTER_FAILURE = 0x88FF;  // the client cannot
 inline constexpr std::uint32_t INSUFFICIENT_SPACE = 0x8901;  // the volume, the owner's restriction or the server's disk is full: nothing was changed
 inline constexpr std::uint32_t SEMAPHORE_OVERFLOW = INSUFFICIENT_SPACE;  // the server's same code, for a signal beyond the highest value
 inline constexpr std::uint32_t REQUEST_NOT_SUPPORTED = 0x897E;  // the server's version lacks the request
-inline constexpr std::uint32_t NO_MODIFY_PRIVILEGES = 0x898C;  // no access control right there
+inline constexpr std::uint32_t NO_CREATE_PRIVILEGES = 0x8984;  // no create right there
+inline constexpr std::uint32_t NO_DELETE_PRIVILEGES = 0x898A;  // no erase right there
+inline constexpr std::uint32_t NO_MODIFY_PRIVILEGES = 0x898C;  // no modify (or, for trustees, access control) right there
 inline constexpr std::uint32_t IO_FAILURE = 0x8983;  // the server could not write: nothing was changed
 inline constexpr std::uint32_t INVALID_FILE_HANDLE = 0x8988;
 inline constexpr std::uint32_t NAME_EXISTS = 0x8992;            // a rename or recovery onto a taken name
@@ -108,6 +110,8 @@ constexpr std::string_view text(std::uint32_t code) {
         case REQUEST_NOT_SUPPORTED: return "request not supported by the server";
         case INVALID_FILE_HANDLE: return "invalid file handle";
         case NO_MODIFY_PRIVILEGES: return "no modify privileges there";
+        case NO_CREATE_PRIVILEGES: return "no create privileges there";
+        case NO_DELETE_PRIVILEGES: return "no erase privileges there";
         case SERVER_OUT_OF_MEMORY: return "server out of memory";
         case NO_SUCH_VOLUME: return "no such volume";
         case NO_SUCH_QUEUE: return "no such queue";

@@ -47,7 +47,30 @@ TEST_P(FlagRoundTrip, setsExactlyTheFlagsGiven) {
 
 INSTANTIATE_TEST_SUITE_P(Bits, FlagRoundTrip, ::testing::Values(0x00, 0x01, 0x02, 0x04, 0x20, 0x80, 0xA7));
 
+// REPORT.TXT's inherited rights mask lets only S, R and F through, so STAFF's Modify in DATA stops there.
+TEST_F(FilesTest, changingAFilesAttributesTakesModifyThere) {
+    NWServer::TNWFileInfo before;
+    ASSERT_TRUE(NWServer::getFileInfo("FS3/VOL1:DATA\\REPORT.TXT", before));
+    NWServer::TNWExtFileAttrs attrs;
+    attrs.ReadOnly = true;
+    EXPECT_FALSE(NWServer::setExtFileFlags(0, "FS3/VOL1:DATA\\REPORT.TXT", attrs));
+    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGES));
+    NWServer::TNWFileFlags flags;
+    flags.ReadOnly = true;
+    EXPECT_FALSE(NWServer::setFileFlags(0, "FS3/VOL1:DATA\\*.TXT", flags));
+    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_MODIFY_PRIVILEGES));
+    // Refused as a whole: BUDGET.TXT, which ALICE may change, was left as it was too.
+    NWServer::TNWFileFlags budget;
+    ASSERT_TRUE(NWServer::getFileFlags(0, kBudget, budget));
+    EXPECT_FALSE(budget.ReadOnly);
+    NWServer::TNWFileInfo after;
+    ASSERT_TRUE(NWServer::getFileInfo("FS3/VOL1:DATA\\REPORT.TXT", after));
+    EXPECT_EQ(after.Attributes, before.Attributes);
+}
+
 TEST_F(FilesTest, extendedAttributesChangeAndEverythingElseStays) {
+    // The mask opened, so that ALICE holds Modify on the file.
+    emu::execute("UPDATE file_entries SET rights = 511 WHERE server = 'FS3' AND path = 'DATA\\REPORT.TXT'");
     NWServer::TNWFileInfo before;
     ASSERT_TRUE(NWServer::getFileInfo("FS3/VOL1:DATA\\REPORT.TXT", before));
 

@@ -128,6 +128,21 @@ TEST_F(FilesTest, salvageNeverReplacesALiveFile) {
     EXPECT_FALSE(NWServer::salvage(0, "FS3/VOL1:DATA\\NOPE.TXT", "X.TXT"));
 }
 
+// Salvage creates a file in the folder and purging erases one: without Create or Erase there, nothing moves.
+TEST_F(FilesTest, salvageTakesCreateAndPurgeTakesEraseInTheFolder) {
+    emu::execute("UPDATE trustees SET rights = 65 WHERE server = 'FS3' AND path = 'DATA'");  // R and F alone
+    EXPECT_FALSE(NWServer::salvage(0, "FS3/VOL1:DATA\\XREPORT.TXT", "XREPORT.OLD"));
+    EXPECT_FALSE(fs::exists(volumeDir("FS3", "VOL1") / "DATA" / "XREPORT.OLD"));
+    EXPECT_FALSE(NWServer::purgeAllFiles(0, kData));
+    EXPECT_EQ(NWServer::lasterror, code(nwerr::NO_DELETE_PRIVILEGES));
+    EXPECT_EQ(NWServer::getDeletedFileList(0, kData).count(), 2);
+    // The rights back, both go through.
+    emu::execute("UPDATE trustees SET rights = 89 WHERE server = 'FS3' AND path = 'DATA'");  // R C E F
+    EXPECT_TRUE(NWServer::salvage(0, "FS3/VOL1:DATA\\XREPORT.TXT", "XREPORT.OLD"));
+    EXPECT_TRUE(NWServer::purgeAllFiles(0, kData));
+    EXPECT_EQ(NWServer::getDeletedFileList(0, kData).count(), 0);
+}
+
 TEST_F(FilesTest, purgedFilesAreGoneForGood) {
     ASSERT_TRUE(NWServer::purgeAllFiles(0, "fs3/vol1:data"));
     EXPECT_EQ(emu::callCount("NWPurgeDeletedFile"), 2u);

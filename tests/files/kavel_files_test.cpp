@@ -68,6 +68,10 @@ TEST_F(KavelFiles, flagChangesAttributesAsLetters) {
     const Outcome shown = run({"flag", "VOL1:DATA/BUDGET.TXT"});
     EXPECT_NE(shown.out.find("[Ro----Sy------]"), std::string::npos) << shown.out;
     EXPECT_EQ(run({"flag", "VOL1:DATA\\BUDGET.TXT", "+Q"}).status, 2);
+    // REPORT.TXT's mask keeps Modify out: refused in the user's terms with the server's code.
+    const Outcome refused = run({"flag", "VOL1:DATA\\REPORT.TXT", "+RO"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "kavel: the attributes of VOL1:DATA\\REPORT.TXT were not changed (898C)\n");
 }
 
 TEST_F(KavelFiles, trusteesShowRightsText) {
