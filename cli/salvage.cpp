@@ -2,6 +2,8 @@
 
 #include <iostream>
 
+#include <kavel/bindery/NwProp.h>
+
 #include "commands.h"
 #include "common.h"
 #include "netpaths.h"
@@ -100,6 +102,11 @@ void set_recover_command(CLI::App& salvage) {
         const bool known = NWServer::getDeletedFileInfo(path, info);
         if (!NWServer::salvage(conn, path, newName)) {
             if (!known) cli::failWithText("salvage", "nothing salvageable in " + cli::dirPart(path) + " holds " + name);
+            // The library answers by its result alone; the rights in the folder tell one refusal apart.
+            NwProp::TNWTrusteeRights rights;
+            if (NwProp::getEffectiveRights(conn, cli::dirPart(path), rights) && !rights.Create)
+                cli::failWithText("salvage", info.Name + " could not be recovered: no Create right in " +
+                                                 cli::dirPart(path));
             cli::failWithText("salvage", info.Name + " could not be recovered" +
                                              (newName.empty() ? std::string() : " as " + newName) +
                                              " (the name may be taken)");

@@ -94,6 +94,21 @@ TEST_F(KavelFiles, restrictionAndUsageReadInBytes) {
     EXPECT_EQ(run({"restrict", "VOL1", "BOB", "lots"}).status, 2);
 }
 
+// BOB counts as STAFF, which keeps only R and F in DATA: both refusals say why, and nothing moves.
+TEST_F(KavelFiles, salvageAndPurgeSayWhichRightIsMissing) {
+    ASSERT_EQ(kavel({"login", "FS3", "SUPERVISOR"}, "NETWARE\n").status, 0);
+    ASSERT_EQ(run({"grant", "RF", "VOL1:DATA", "STAFF"}).status, 0);
+    ASSERT_EQ(kavel({"login", "FS3", "BOB"}, "\n").status, 0);
+    const Outcome recover = run({"salvage", "recover", "VOL1:DATA\\XREPORT.TXT", "X.OLD"});
+    EXPECT_EQ(recover.status, 1);
+    EXPECT_EQ(recover.err, "kavel: salvage: XREPORT.TXT could not be recovered: no Create right in VOL1:DATA\n");
+    const Outcome purge = run({"salvage", "purge", "VOL1:DATA", "--yes"});
+    EXPECT_EQ(purge.status, 1);
+    EXPECT_EQ(purge.err, "kavel: nothing in VOL1:DATA was purged (898A)\n");
+    EXPECT_EQ(json::parse(run({"salvage", "list", "VOL1:DATA", "--json"}).out).size(), 2u);
+    EXPECT_FALSE(fs::exists(volumeDir("FS3", "VOL1") / "DATA" / "X.OLD"));
+}
+
 TEST_F(KavelFiles, salvageListsRecoversAndPurgesOnlyWhenConfirmed) {
     const Outcome list = run({"salvage", "list", "VOL1:DATA", "--json"});
     ASSERT_EQ(list.status, 0) << list.err;
