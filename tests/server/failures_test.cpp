@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,17 @@ using server_test::FS3;
 using server_test::ServerTest;
 
 constexpr std::uint32_t INJECTED = nwerr::NOT_BINDERY_ADMIN;
+
+// An operation that hands the client's record on as it is: on failure the caller's buffer is left as it was,
+// and a missing buffer is refused.
+template <bool (*operation)(std::uint32_t, void*), std::uint32_t conn>
+bool leavesTheBuffer() {
+    std::array<std::uint8_t, 512> buffer;
+    buffer.fill(0xEE);
+    return !operation(conn, buffer.data()) &&
+           std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xEE; }) &&
+           !operation(conn, nullptr);
+}
 
 struct FailingCall {
     const char* name;
@@ -40,6 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
     Server, FailingServerCall,
     ::testing::Values(
         // A server whose login state cannot be read is not reported as open to logins.
+        FailingCall{"server_information", "NWGetFileServerInfo",
+                    leavesTheBuffer<NWServer::getServerInformation, small_network::FS4A>},
+        FailingCall{"file_system_stats", "NWGetFileSystemStats", leavesTheBuffer<NWServer::getFileSysStats, FS3>},
+        FailingCall{"disk_cache_stats", "NWGetDiskCacheStats", leavesTheBuffer<NWServer::getDiskCacheStats, FS3>},
         FailingCall{"login_status", "NWGetFileServerLoginStatus", [] { return !NWServer::serverLoginOK(FS3); }},
         FailingCall{"set_clock", "NWSetFileServerDateAndTime",
                     [] {

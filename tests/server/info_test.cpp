@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include <kavel/calls/kavel.h>
 #include <kavel/client/nwbuffer.h>
 #include "server_fixture.h"
 
@@ -137,18 +138,6 @@ TEST_P(PassThrough, givesTheClientsRecordUnchanged) {
     EXPECT_EQ(NWServer::lasterror, 0);
 }
 
-TEST_P(PassThrough, failureKeepsTheCallersBufferAndTheCode) {
-    const PassThroughCase& c = GetParam();
-    emu::failCall(c.clientFunction, nwerr::NOT_BINDERY_ADMIN);
-    std::array<std::uint8_t, 512> buffer;
-    buffer.fill(0xEE);
-    EXPECT_FALSE(c.operation(c.conn, buffer.data()));
-    EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](std::uint8_t b) { return b == 0xEE; }));
-    EXPECT_EQ(NWServer::lasterror, code(nwerr::NOT_BINDERY_ADMIN));
-
-    EXPECT_FALSE(c.operation(c.conn, nullptr));
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Records, PassThrough,
     ::testing::Values(PassThroughCase{"ServerInformation", "NWGetFileServerInfo", NWServer::getServerInformation,
@@ -185,6 +174,15 @@ TEST_F(ServerTest, serialNumberComesBackInMachineOrder) {
     EXPECT_EQ(NWServer::getServerSerial("fs3"), 0x00012345u);
     EXPECT_EQ(NWServer::getServerSerial("FS4A"), 0x0004A411u);
     EXPECT_EQ(argsOf("NWGetNetworkSerialNumber"), (std::vector<std::string>{"conn=1", "conn=2"}));
+    EXPECT_EQ(NWServer::lasterror, 0);
+}
+
+// A byte swap has no failure to report: whatever the client answers is taken at its word, with no code kept.
+// The library asks the client rather than swapping by itself, so a client that swaps otherwise is followed.
+TEST_F(ServerTest, swapsAreTheClientsAnswer) {
+    emu::failCall("NWLongSwap", 0x0BADF00D);
+    EXPECT_EQ(NWServer::getServerSerial("FS3"), 0x0BADF00Du);
+    EXPECT_EQ(kavel::longSwap(0x01020304), 0x0BADF00Du);
     EXPECT_EQ(NWServer::lasterror, 0);
 }
 
