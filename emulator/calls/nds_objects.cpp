@@ -96,26 +96,9 @@ NWDSCCODE resumeAt(const nint32* handle, const std::string& key, nds::Iteration&
 
 // ---- filters
 
+// '*' stands for any run of characters; everything else, '?' too, compares ignoring case.
 bool glob(std::string_view pattern, std::string_view text) {
-    // '*' stands for any run of characters; everything else compares ignoring case.
-    std::size_t p = 0, t = 0, star = std::string_view::npos, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = t;
-        } else if (p < pattern.size() && std::toupper(static_cast<unsigned char>(pattern[p])) ==
-                                             std::toupper(static_cast<unsigned char>(text[t]))) {
-            ++p;
-            ++t;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
+    return matchWild(pattern, text, {.question = false, .ignoreCase = true});
 }
 
 // Walks a filter's tokens: for an object, whether it matches; without one, whether the tokens make a filter.

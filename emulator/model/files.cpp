@@ -59,26 +59,9 @@ std::pair<std::string_view, std::string_view> baseAndExt(std::string_view name) 
     return {name.substr(0, dot), name.substr(dot + 1)};
 }
 
-// ? takes one character or, at the end, none; * any run. Backtracks only to the last star, so a pattern of
-// many stars costs no more than a few passes over the name.
+// ? takes one character or, at the end, none; * any run.
 bool matchPart(std::string_view p, std::string_view t) {
-    std::size_t pi = 0, ti = 0, star = std::string_view::npos, mark = 0;
-    while (ti < t.size()) {
-        if (pi < p.size() && (p[pi] == '?' || p[pi] == t[ti])) {
-            ++pi;
-            ++ti;
-        } else if (pi < p.size() && p[pi] == '*') {
-            star = pi++;
-            mark = ti;
-        } else if (star != std::string_view::npos) {
-            pi = star + 1;
-            ti = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (pi < p.size() && (p[pi] == '*' || p[pi] == '?')) ++pi;
-    return pi == p.size();
+    return matchWild(p, t, {.question = true, .trailingQuestionMatchesNone = true});
 }
 
 DateTime localTime(std::int64_t seconds) {

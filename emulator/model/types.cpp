@@ -111,16 +111,17 @@ DateTime DateTime::fields(std::string_view text) {
 
 // ---- names
 
-bool matchPattern(std::string_view pattern, std::string_view name) {
-    // Iterative wildcard match with one backtracking point: linear in practice, never exponential.
+bool matchWild(std::string_view pattern, std::string_view name, const WildRules& rules) {
+    const auto fold = [&](char c) { return rules.ignoreCase ? std::toupper(static_cast<unsigned char>(c)) : c; };
+    const auto same = [&](char a, char b) { return fold(a) == fold(b); };
     std::size_t p = 0, n = 0, starP = std::string_view::npos, starN = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == '*') {
+        if (p < pattern.size() && pattern[p] == '*') {
             starP = p++;
             starN = n;
+        } else if (p < pattern.size() && ((rules.question && pattern[p] == '?') || same(pattern[p], name[n]))) {
+            ++p;
+            ++n;
         } else if (starP != std::string_view::npos) {
             p = starP + 1;
             n = ++starN;
@@ -128,8 +129,12 @@ bool matchPattern(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
+    while (p < pattern.size() &&
+           (pattern[p] == '*' || (rules.question && rules.trailingQuestionMatchesNone && pattern[p] == '?')))
+        ++p;
     return p == pattern.size();
 }
+
+bool matchPattern(std::string_view pattern, std::string_view name) { return matchWild(pattern, name, {}); }
 
 }  // namespace emu

@@ -56,6 +56,15 @@ enum class BroadcastMode : std::uint8_t { On = 0, ServerOnly = 1, Off = 2, Store
 std::string upper(std::string_view text);
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 
+// How a wildcard pattern reads: * is any run always; ? one character unless it is ordinary; a ? at the
+// end may also match nothing (as DOS reads "REPORT.??"); letters compare exactly or ignoring case.
+struct WildRules {
+    bool question = true;
+    bool trailingQuestionMatchesNone = false;
+    bool ignoreCase = false;
+};
+// The one wildcard matcher: backtracks only to the last star, so many stars cost no more than a few passes.
+bool matchWild(std::string_view pattern, std::string_view name, const WildRules& rules);
 // Matches * (any run) and ? (one character) exactly, case included.
 bool matchPattern(std::string_view pattern, std::string_view name);
 

@@ -43,22 +43,21 @@ TStringList namesOf(const std::string& context, const std::string& object, TNWDS
     return list;
 }
 
-// What the three rights operations share: the privilege word for one pseudo-attribute, or nothing.
-bool effectiveRights(const std::string& subject, const std::string& object, const char* pseudo, nuint32& word) {
-    auto rights = cells::NWDSGetEffectiveRights.get();
-    if (!rights) return false;
+// What the three rights operations share: the privilege word for one pseudo-attribute, read into the
+// operation's booleans (bits names the bit of each, in the record's order); false, and rights untouched, when
+// the directory cannot say.
+template <std::size_t N>
+bool effectiveRights(const std::string& subject, const std::string& object, const char* pseudo,
+                     const nuint32 (&bits)[N], std::array<bool, N>& rights) {
+    auto effective = cells::NWDSGetEffectiveRights.get();
+    if (!effective) return false;
     const Text<ndsrec::LONG_NAME_SIZE> who{UpperCase(subject)};
     const Text<ndsrec::LONG_NAME_SIZE> what{UpperCase(object)};
     const Text<ndsrec::LONG_NAME_SIZE> attribute{pseudo};
     nuint32 privileges = 0;
-    if (rights(defaultContext, who, what, attribute, &privileges) != 0) return false;
-    word = privileges;
+    if (effective(defaultContext, who, what, attribute, &privileges) != 0) return false;
+    for (std::size_t i = 0; i < N; ++i) rights[i] = (privileges & bits[i]) != 0;
     return true;
-}
-
-template <std::size_t N>
-void fromBits(nuint32 word, const nuint32 (&bits)[N], std::array<bool, N>& rights) {
-    for (std::size_t i = 0; i < N; ++i) rights[i] = (word & bits[i]) != 0;
 }
 
 }  // namespace
@@ -305,26 +304,17 @@ bool ndsRemoveSecurityEquals(const std::string& context, const std::string& obje
 
 bool ndsGetAttrRights(const std::string& subject, const std::string& object, TNWDSRights& rights) {
     static constexpr nuint32 BITS[] = {0x01, 0x02, 0x04, 0x08, 0x20};
-    nuint32 word = 0;
-    if (!effectiveRights(subject, object, ndsrec::ALL_ATTRIBUTE_RIGHTS, word)) return false;
-    fromBits(word, BITS, rights);
-    return true;
+    return effectiveRights(subject, object, ndsrec::ALL_ATTRIBUTE_RIGHTS, BITS, rights);
 }
 
 bool ndsGetEntryRights(const std::string& subject, const std::string& object, TNWDSRights& rights) {
     static constexpr nuint32 BITS[] = {0x01, 0x02, 0x04, 0x08, 0x10};
-    nuint32 word = 0;
-    if (!effectiveRights(subject, object, ndsrec::ENTRY_RIGHTS, word)) return false;
-    fromBits(word, BITS, rights);
-    return true;
+    return effectiveRights(subject, object, ndsrec::ENTRY_RIGHTS, BITS, rights);
 }
 
 bool ndsGetSMSRights(const std::string& subject, const std::string& object, TNWDSSMSRights& rights) {
     static constexpr nuint32 BITS[] = {0x01, 0x02, 0x04, 0x08, 0x10, 0x20};
-    nuint32 word = 0;
-    if (!effectiveRights(subject, object, ndsrec::SMS_RIGHTS, word)) return false;
-    fromBits(word, BITS, rights);
-    return true;
+    return effectiveRights(subject, object, ndsrec::SMS_RIGHTS, BITS, rights);
 }
 
 }  // namespace Nwnds
